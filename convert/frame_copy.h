@@ -1,0 +1,28 @@
+// The frame loops: copy interleaved stereo frames from the input to the
+// output, replacing the sample of one channel in every frame with silence
+// while the other channel's bytes pass through exactly as read.
+#ifndef SIDEHUSH_CONVERT_FRAME_COPY_H
+#define SIDEHUSH_CONVERT_FRAME_COPY_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Whole frames in a declared data size: the size taken as an unsigned 32-bit
+// number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).
+// A partial frame at the end is not counted.
+std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample);
+
+// Seeks the input to dataOffset and runs the loop for the sample width
+// (1 byte: 8-bit, anything else: 16-bit). 0 when every frame was copied,
+// -1 at the first frame that cannot be read whole or written, after every
+// whole frame before it has been written. Prints nothing.
+int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
+                 std::uint16_t bytesPerSample, int channel);
+
+// 8-bit frames of two unsigned bytes; silence is 0x80.
+int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
+
+// 16-bit frames of two signed little-endian samples; silence is 0.
+int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
+
+#endif

@@ -1,0 +1,100 @@
+#include "convert/wav_convert.h"
+
+#include "convert/frame_copy.h"
+#include "wav/file_io.h"
+#include "wav/messages.h"
+#include "wav/wav_layout.h"
+
+namespace {
+
+constexpr std::uint16_t kStereo = 2;
+
+// The data size the output header declares: only whole frames are copied,
+// so a copy that completes always matches its header.
+std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSample)
+{
+    const std::uint32_t frameSize = bytesPerSample == 1 ? 2u : 4u;
+    const std::uint32_t bytes = wavFrameCount(dataSize, bytesPerSample) * frameSize;
+    return static_cast<std::int32_t>(bytes);  // the 32 bits are what goes on disk
+}
+
+// Flushes and closes the output, both checked: on a full disk the last
+// bytes only fail when the stream buffer is flushed. Always closes.
+int outputFinish(std::FILE* out)
+{
+    const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
+    const bool closed = std::fclose(out) == 0;
+    return flushed && closed ? 0 : -1;
+}
+
+}  // namespace
+
+std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
+                            std::uint32_t sampleRate, std::uint16_t bitsPerSample)
+{
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(dataSize);
+    const std::uint16_t bytesPerSample = bitsPerSample / 8;
+    const std::uint16_t blockAlign = static_cast<std::uint16_t>(bytesPerSample * channels);
+
+    WavHeader h = {};
+    fourccCopy(h.riff.id, kRiffId);
+    h.riff.size = dataBytes + kWavHeaderRiffSizeBase;  // wraps in 32 bits
+    fourccCopy(h.riff.form, kWaveId);
+    fourccCopy(h.fmtChunk.id, kFmtId);
+    h.fmtChunk.size = kWavFmtSize;
+    h.fmt.formatTag = kFormatTagPcm;
+    h.fmt.channels = channels;
+    h.fmt.sampleRate = sampleRate;
+    h.fmt.byteRate = std::uint32_t{bytesPerSample} * channels * sampleRate;
+    h.fmt.blockAlign = blockAlign;
+    h.fmt.bitsPerSample = bitsPerSample;
+    fourccCopy(h.dataChunk.id, kDataId);
+    h.dataChunk.size = dataSize;
+
+    std::uint8_t bytes[kWavHeaderSize];
+    wavHeaderEncode(h, bytes);
+    std::fwrite(bytes, sizeof bytes, 1, out);
+    return fileTell(out);
+}
+
+int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t sampleRate,
+               std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
+               int channel)
+{
+    // Opening the output truncates it: were it the input, the samples would
+    // be gone before they are read.
+    if (filesAreSame(inputPath, outputPath)) {
+        std::fprintf(stderr, MSG_SAME_FILE, outputPath);
+        return -1;
+    }
+    std::FILE* out = std::fopen(outputPath, "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, MSG_OPEN_FAILED, outputPath);
+        return -1;
+    }
+    const std::uint16_t bytesPerSample = bitsPerSample / 8;
+    const std::int32_t declaredSize = wholeFrameDataSize(dataSize, bytesPerSample);
+    if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize) {
+        std::fprintf(stderr, MSG_HEADER_WRITE_FAILED, outputPath);
+        std::fclose(out);
+        return -1;
+    }
+    std::FILE* in = std::fopen(inputPath, "rb");
+    if (in == nullptr) {
+        std::fprintf(stderr, MSG_OPEN_FAILED, inputPath);
+        std::fclose(out);
+        return -1;
+    }
+    const int copied = wavDataWrite(in, out, dataOffset, dataSize, bytesPerSample, channel);
+    std::fclose(in);
+    if (copied != 0) {
+        std::fputs(MSG_DATA_WRITE_FAILED, stderr);
+        std::fclose(out);  // one failure, one report: this close is not checked
+        return -1;
+    }
+    if (outputFinish(out) != 0) {
+        std::fprintf(stderr, MSG_OUTPUT_WRITE_FAILED, outputPath);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The conversion pass: creates the output, writes a fresh canonical header
+// and copies the sample data with one channel silenced.
+#ifndef SIDEHUSH_CONVERT_WAV_CONVERT_H
+#define SIDEHUSH_CONVERT_WAV_CONVERT_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Builds the 44-byte header for PCM data of the given shape and writes it in
+// one piece; returns the stream's position afterwards (44 when all went well).
+// The byte rate and block align are computed here, never copied.
+std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
+                            std::uint32_t sampleRate, std::uint16_t bitsPerSample);
+
+// Converts inputPath into outputPath, silencing channel 0 (left) or 1
+// (right). 0 on success; -1 after reporting the failure on standard error.
+int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t sampleRate,
+               std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
+               int channel);
+
+#endif

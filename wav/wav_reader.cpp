@@ -1,0 +1,137 @@
+#include "wav/wav_reader.h"
+
+#include "wav/file_io.h"
+#include "wav/messages.h"
+
+namespace {
+
+struct WalkResult {
+    bool fmtSeen;
+    bool dataSeen;
+};
+
+void wavFmtReport(const WavFmt& f)
+{
+    std::printf(MSG_FMT_FORMAT_TAG, unsigned{f.formatTag});
+    std::printf(MSG_FMT_CHANNELS, unsigned{f.channels});
+    std::printf(MSG_FMT_SAMPLE_RATE, static_cast<unsigned long>(f.sampleRate));
+    std::printf(MSG_FMT_BYTE_RATE, static_cast<unsigned long>(f.byteRate));
+    std::printf(MSG_FMT_BLOCK_ALIGN, unsigned{f.blockAlign});
+    std::printf(MSG_FMT_BITS, unsigned{f.bitsPerSample});
+}
+
+// Checks the RIFF header at offset 0 and reports a failure.
+int riffHeaderCheck(std::FILE* in)
+{
+    std::uint8_t bytes[kRiffHeaderSize];
+    if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
+        // The position after the short read is the number of bytes the file held.
+        std::fprintf(stderr, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
+        return -1;
+    }
+    RiffHeader riff = riffHeaderDecode(bytes);
+    if (!fourccEqual(riff.id, kRiffId)) {
+        std::fputs(MSG_NOT_RIFF, stderr);
+        return -1;
+    }
+    if (!fourccEqual(riff.form, kWaveId)) {
+        std::fputs(MSG_NOT_WAVE, stderr);
+        return -1;
+    }
+    return 0;
+}
+
+// Walks the chunks that follow the RIFF header, up to and including the
+// "data" chunk header. The size is printed as the signed 32-bit number it
+// is stored as, but stepped over as unsigned, from a 64-bit position: every
+// header is read after the previous header's start, so a forged size can
+// neither send the walk backwards nor loop it. A step past the end of the
+// file (or a failed seek) ends the walk like the end of the file does.
+int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
+               std::uint16_t* bitsPerSample, std::int64_t* dataOffset, std::int32_t* dataSize)
+{
+    std::int64_t headerPosition = kRiffHeaderSize;
+    ChunkHeader chunk;
+    while (chunkHeaderRead(in, &chunk)) {
+        const std::int64_t payloadPosition = headerPosition + kChunkHeaderSize;
+        const long printedSize = chunk.size;
+        if (fourccEqual(chunk.id, kFmtId)) {
+            std::printf(MSG_FMT_CHUNK, printedSize);
+            WavFmt fmt;
+            if (wavFmtCheck(in, &fmt) != 0)
+                return -1;
+            *sampleRate = fmt.sampleRate;
+            *bitsPerSample = fmt.bitsPerSample;
+            walk->fmtSeen = true;
+        } else if (fourccEqual(chunk.id, kDataId)) {
+            *dataSize = chunk.size;
+            std::printf(MSG_DATA_CHUNK, printedSize);
+            *dataOffset = payloadPosition;
+            walk->dataSeen = true;
+            return 0;
+        } else {
+            std::printf(MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2], chunk.id[3],
+                        printedSize);
+        }
+        headerPosition = payloadPosition + static_cast<std::uint32_t>(chunk.size);
+        if (fileSeek(in, headerPosition) != 0)
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wavFmtCheck(std::FILE* in, WavFmt* fmt)
+{
+    if (!wavFmtRead(in, fmt))
+        return -1;
+    wavFmtReport(*fmt);
+    if (fmt->channels != 2) {
+        std::fputs(MSG_NOT_STEREO, stdout);
+        std::printf(MSG_CHANNEL_COUNT, int{fmt->channels});
+        return -1;
+    }
+    if (fmt->formatTag != kFormatTagPcm) {
+        std::fputs(MSG_NOT_PCM, stdout);
+        std::printf(MSG_FORMAT_TAG, unsigned{fmt->formatTag});
+        return -1;
+    }
+    if (fmt->bitsPerSample != 8 && fmt->bitsPerSample != 16) {
+        std::fputs(MSG_NOT_8_OR_16_BITS, stdout);
+        std::printf(MSG_BITS, int{fmt->bitsPerSample});
+        return -1;
+    }
+    return 0;
+}
+
+int wavHeaderRead(const char* inputPath, std::uint32_t* sampleRate,
+                  std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
+                  std::int32_t* dataSize)
+{
+    std::FILE* in = inputFileOpen(inputPath);
+    if (in == nullptr) {
+        std::fprintf(stderr, MSG_READER_OPEN_FAILED, inputPath);
+        return -1;
+    }
+    std::printf(MSG_REPORT_TITLE, inputPath);
+
+    WalkResult walk = {false, false};
+    int status = riffHeaderCheck(in);
+    if (status == 0)
+        status = chunksWalk(in, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
+    std::fclose(in);
+    if (status != 0)
+        return -1;
+
+    // A "data" chunk met before any "fmt " chunk leaves the format unknown.
+    if (!walk.fmtSeen) {
+        std::fputs(MSG_NO_FMT_CHUNK, stderr);
+        return -1;
+    }
+    if (!walk.dataSeen) {
+        std::fputs(MSG_NO_DATA_CHUNK, stderr);
+        return -1;
+    }
+    return 0;
+}
