@@ -1,0 +1,53 @@
+#include "convert/frame_copy.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace {
+
+struct FrameCase {
+    const char* name;
+    std::uint16_t bytesPerSample;
+    int channel;
+    Bytes in;
+    Bytes expected;
+};
+
+class FrameSilencing : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameSilencing, SilencesOneChannelAndKeepsTheOther)
+{
+    const FrameCase& c = GetParam();
+    const std::string inPath = tempPath("in.raw");
+    const std::string outPath = tempPath("out.raw");
+    fileWrite(inPath, c.in);
+    std::FILE* in = std::fopen(inPath.c_str(), "rb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    const int status = wavDataWrite(in, out, 0, static_cast<std::int32_t>(c.in.size()),
+                                    c.bytesPerSample, c.channel);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileRead(outPath), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, FrameSilencing,
+    ::testing::Values(
+        FrameCase{"eightBitRight", 1, 1, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x80, 0x30, 0x80}},
+        FrameCase{"eightBitLeft", 1, 0, {0x00, 0xFF}, {0x80, 0xFF}},
+        FrameCase{"sixteenBitLeft", 2, 0, {0x34, 0x12, 0xCD, 0xAB}, {0x00, 0x00, 0xCD, 0xAB}},
+        FrameCase{"sixteenBitRight", 2, 1, {0x34, 0x12, 0xCD, 0xAB}, {0x34, 0x12, 0x00, 0x00}}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+TEST(FrameCount, TakesTheSizeAsUnsignedAndDropsAPartialFrame)
+{
+    EXPECT_EQ(wavFrameCount(7, 1), 3u);
+    EXPECT_EQ(wavFrameCount(7, 2), 1u);
+    EXPECT_EQ(wavFrameCount(-1, 1), 0x7FFFFFFFu);
+    EXPECT_EQ(wavFrameCount(-1, 2), 0x3FFFFFFFu);
+    EXPECT_EQ(wavFrameCount(INT32_MIN, 2), 0x20000000u);
+}
+
+}  // namespace

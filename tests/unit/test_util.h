@@ -1,0 +1,32 @@
+// Small helpers for the unit tests: temporary files and WAV images built
+// byte by byte, so each test shows exactly what the file holds.
+#ifndef SIDEHUSH_TESTS_TEST_UTIL_H
+#define SIDEHUSH_TESTS_TEST_UTIL_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh path in a directory private to this test process.
+std::string tempPath(const std::string& name);
+
+void fileWrite(const std::string& path, const Bytes& bytes);
+Bytes fileRead(const std::string& path);
+
+void appendLe16(Bytes* b, std::uint16_t v);
+void appendLe32(Bytes* b, std::uint32_t v);
+void appendChunk(Bytes* b, const char id[4], std::uint32_t size, const Bytes& payload);
+
+// A 16-byte format record.
+Bytes fmtRecord(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t sampleRate,
+                std::uint16_t bitsPerSample);
+
+// A canonical 44-byte-header file with the given samples and declared size.
+Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const Bytes& samples);
+Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const Bytes& samples,
+                   std::uint32_t declaredDataSize);
+
+#endif
