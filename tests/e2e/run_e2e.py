@@ -186,6 +186,8 @@ ABSENT = object()  # the output file must not exist afterwards
 class Case:
     """One run: files to lay out, the arguments, and everything expected."""
 
+    wrap = []  # a command the run goes through, before the launcher (a shell, say)
+
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
                  linux_only=None, unchanged=None):
@@ -580,6 +582,12 @@ ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_wa
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + output_failure_cases()
              + input_kind_cases() + real_world_cases())
+if __name__ == "__main__":
+    # The malformed-input catalogue builds its rows with the helpers above,
+    # from this very module (its ABSENT must be ours).
+    sys.modules["run_e2e"] = sys.modules[__name__]
+    import catalogue
+    ALL_CASES += catalogue.catalogue_cases()
 
 
 # ---------------------------------------------------------------- runner
@@ -600,7 +608,7 @@ def run_case(case, exe, launcher, windows):
             case.setup(tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
         try:
-            proc = subprocess.run(launcher + [exe] + case.args, cwd=tmp,
+            proc = subprocess.run(case.wrap + launcher + [exe] + case.args, cwd=tmp,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, timeout=60)
         except subprocess.TimeoutExpired:
