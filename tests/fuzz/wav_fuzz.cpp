@@ -1,0 +1,134 @@
+// libFuzzer target: one input is one WAV file put through the whole path of
+// a run, the header walk with its report and the conversion, once for each
+// channel. The tool works on file names, so the bytes go to a file first
+// (in /dev/shm where there is one, to keep the disk out of the loop).
+//
+// Besides the sanitizers' checks, a conversion that reports success is held
+// to what it promises: the output is a 44-byte header and the whole frames
+// the header declares, the kept channel's bytes as they stand in the input
+// and the other channel silent.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "convert/wav_convert.h"
+#include "wav/wav_reader.h"
+
+namespace {
+
+std::string gDirectory;
+std::string gInputPath;
+std::string gOutputPath;
+
+void tempFilesRemove()
+{
+    std::remove(gInputPath.c_str());
+    std::remove(gOutputPath.c_str());
+    rmdir(gDirectory.c_str());
+}
+
+void tempFilesCreate()
+{
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sidehush-fuzz-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr)
+        std::abort();
+    gDirectory = pattern;
+    gInputPath = gDirectory + "/in.wav";
+    gOutputPath = gDirectory + "/out.wav";
+    std::atexit(tempFilesRemove);
+}
+
+void bytesToFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size))
+        std::abort();
+    std::fclose(f);
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        std::abort();
+    std::uint8_t chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(f);
+    return bytes;
+}
+
+std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
+}
+
+// The output of a conversion that reported success, checked byte by byte
+// against the input held in memory.
+void successfulOutputCheck(const std::uint8_t* input, std::size_t inputSize,
+                           std::uint16_t bitsPerSample, std::int64_t dataOffset,
+                           std::int32_t dataSize, int channel)
+{
+    const std::vector<std::uint8_t> out = fileBytes(gOutputPath);
+    const std::size_t width = bitsPerSample / 8;
+    const std::size_t frame = 2 * width;
+    const std::size_t declared = static_cast<std::uint32_t>(dataSize);
+    const std::size_t whole = declared - declared % frame;
+    if (out.size() != 44 + whole || le32At(out, 40) != whole)
+        std::abort();
+    if (dataOffset < 0 || static_cast<std::uint64_t>(dataOffset) + whole > inputSize)
+        std::abort();
+    const std::uint8_t silence = width == 1 ? 0x80 : 0x00;
+    for (std::size_t i = 0; i < whole; ++i) {
+        const bool silenced = (i % frame) / width == static_cast<std::size_t>(channel);
+        const std::uint8_t want = silenced ? silence : input[dataOffset + i];
+        if (out[44 + i] != want)
+            std::abort();
+    }
+}
+
+}  // namespace
+
+// The tool prints its report and its failures on standard output and
+// standard error; unless the command line says otherwise, libFuzzer is asked
+// to send both to the null device while it keeps its own copy of standard
+// error for its progress lines and the sanitizers' reports.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static char closeStreams[] = "-close_fd_mask=3";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    // Flags later on the command line override this one.
+    args.insert(args.begin() + 1, closeStreams);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    tempFilesCreate();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    bytesToFile(gInputPath, data, size);
+    std::uint32_t sampleRate = 0;
+    std::uint16_t bitsPerSample = 0;
+    std::int64_t dataOffset = 0;
+    std::int32_t dataSize = 0;
+    if (wavHeaderRead(gInputPath.c_str(), &sampleRate, &bitsPerSample, &dataOffset,
+                      &dataSize) != 0)
+        return 0;
+    for (int channel = 0; channel <= 1; ++channel) {
+        if (wavConvert(gInputPath.c_str(), gOutputPath.c_str(), sampleRate, bitsPerSample,
+                       dataOffset, dataSize, channel) == 0)
+            successfulOutputCheck(data, size, bitsPerSample, dataOffset, dataSize, channel);
+    }
+    return 0;
+}
