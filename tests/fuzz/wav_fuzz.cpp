@@ -3,10 +3,10 @@
 // channel. The tool works on file names, so the bytes go to a file first
 // (in /dev/shm where there is one, to keep the disk out of the loop).
 //
-// Besides the sanitizers' checks, a conversion that reports success is held
-// to what it promises: the output is a 44-byte header and the whole frames
-// the header declares, the kept channel's bytes as they stand in the input
-// and the other channel silent.
+// Besides the sanitizers' checks, every conversion is held to what it
+// promises: success exactly when every declared whole frame was there, and
+// an output of a 44-byte header and the frames copied, the kept channel's
+// bytes as they stand in the input and the other channel silent.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,25 +71,34 @@ std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at)
            std::uint32_t{b[at + 3]} << 24;
 }
 
-// The output of a conversion that reported success, checked byte by byte
-// against the input held in memory.
-void successfulOutputCheck(const std::uint8_t* input, std::size_t inputSize,
-                           std::uint16_t bitsPerSample, std::int64_t dataOffset,
-                           std::int32_t dataSize, int channel)
+// The output of one conversion, checked byte by byte against the input held
+// in memory: a 44-byte header declaring the whole frames of the declared
+// size, then every whole frame the input holds up to that size, one channel
+// silenced. The conversion succeeds exactly when all of them are there.
+void outputCheck(const std::uint8_t* input, std::size_t inputSize, std::uint32_t sampleRate,
+                 std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
+                 int channel, bool succeeded)
 {
     const std::vector<std::uint8_t> out = fileBytes(gOutputPath);
     const std::size_t width = bitsPerSample / 8;
     const std::size_t frame = 2 * width;
     const std::size_t declared = static_cast<std::uint32_t>(dataSize);
     const std::size_t whole = declared - declared % frame;
-    if (out.size() != 44 + whole || le32At(out, 40) != whole)
+    if (dataOffset < 0)
         std::abort();
-    if (dataOffset < 0 || static_cast<std::uint64_t>(dataOffset) + whole > inputSize)
+    const std::size_t offset = static_cast<std::size_t>(dataOffset);
+    const std::size_t held = inputSize > offset ? inputSize - offset : 0;
+    const std::size_t present = held - held % frame;
+    const std::size_t copied = present < whole ? present : whole;
+    if (succeeded != (present >= whole))
+        std::abort();
+    if (out.size() != 44 + copied || le32At(out, 4) != static_cast<std::uint32_t>(whole + 36) ||
+        le32At(out, 24) != sampleRate || le32At(out, 40) != whole)
         std::abort();
     const std::uint8_t silence = width == 1 ? 0x80 : 0x00;
-    for (std::size_t i = 0; i < whole; ++i) {
+    for (std::size_t i = 0; i < copied; ++i) {
         const bool silenced = (i % frame) / width == static_cast<std::size_t>(channel);
-        const std::uint8_t want = silenced ? silence : input[dataOffset + i];
+        const std::uint8_t want = silenced ? silence : input[offset + i];
         if (out[44 + i] != want)
             std::abort();
     }
@@ -126,9 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       &dataSize) != 0)
         return 0;
     for (int channel = 0; channel <= 1; ++channel) {
-        if (wavConvert(gInputPath.c_str(), gOutputPath.c_str(), sampleRate, bitsPerSample,
-                       dataOffset, dataSize, channel) == 0)
-            successfulOutputCheck(data, size, bitsPerSample, dataOffset, dataSize, channel);
+        const int status = wavConvert(gInputPath.c_str(), gOutputPath.c_str(), sampleRate,
+                                      bitsPerSample, dataOffset, dataSize, channel);
+        outputCheck(data, size, sampleRate, bitsPerSample, dataOffset, dataSize, channel,
+                    status == 0);
     }
     return 0;
 }
