@@ -4,8 +4,17 @@
 #ifndef SIDEHUSH_CONVERT_FRAME_COPY_H
 #define SIDEHUSH_CONVERT_FRAME_COPY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// The frame loops move frames in batches of this many bytes through one
+// buffer on the stack: memory use does not depend on the file size. A
+// multiple of 16, so a batch holds whole frames of either width and whole
+// 16-byte blocks for the silencing. Chosen by measurement (bench/run): large
+// enough that the system calls cost little, small enough to stay in the
+// cache between the read, the silencing and the write.
+constexpr std::size_t kFrameBatchBytes = 64 * 1024;
 
 // Whole frames in a declared data size: the size taken as an unsigned 32-bit
 // number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).
