@@ -11,7 +11,7 @@ constexpr std::size_t kFrame16Size = 4;
 constexpr std::uint8_t kSilence8 = 0x80;  // unsigned 8-bit samples centre on 128
 constexpr std::uint8_t kSilence16Byte = 0;
 constexpr std::size_t kWordSize = 8;
-constexpr std::size_t kBlockSize = 2 * kWordSize;
+constexpr std::size_t kBlockSize = 8 * kWordSize;  // one cache line
 
 static_assert(kFrameBatchBytes % kBlockSize == 0 && kWordSize % kFrame16Size == 0 &&
                   kWordSize % kFrame8Size == 0,
@@ -39,9 +39,11 @@ SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8
 }
 
 // Silences the frames in bytes[0, count), count being whole frames. The
-// bulk goes in blocks of two words, a shape that the compilers turn into
-// 16-byte vector instructions even at -O2; then the few bytes after the
-// last whole block, with the same pattern (blocks start at multiples of 8).
+// bulk goes in blocks of eight words, a shape that g++ and clang++ turn
+// into 16-byte vector instructions even at -O2 (a loop of single words they
+// leave scalar there), four to an iteration at -O3; then the few bytes
+// after the last whole block, with the same pattern (blocks start at
+// multiples of 8).
 void batchSilence(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
 {
     std::uint64_t keep;
