@@ -1,18 +1,20 @@
 #include "cli/std_streams.h"
 
-#include <fcntl.h>
-
 #ifdef _WIN32
-#include <io.h>
 
 void stdStreamsEnsureOpen()
 {
-    // The C runtime of Windows gives a program without a console or
-    // redirection invalid standard handles, never a descriptor that the
-    // next open would reuse for the output file.
+    // Nothing to do: the C runtime's start-up code marks descriptors 0, 1
+    // and 2 as open whether or not the process was given a handle for them
+    // (one without gets the placeholder handle -2, and writes to it fail),
+    // so _open never hands out 0-2 and the output file cannot take a
+    // standard stream's number. Seen under wine with a child process
+    // started without standard handles: _get_osfhandle(1) is -2, the next
+    // _open returns 3, and the output file holds only the WAV bytes.
 }
 
 #else
+#include <fcntl.h>
 #include <unistd.h>
 
 void stdStreamsEnsureOpen()
