@@ -1,2 +1,669 @@
 #!/usr/bin/env python3
-print("0 passed, 0 failed")
+"""End-to-end table: runs the built sidehush and compares every byte a user
+sees: standard output, standard error, the exit status and the output file.
+
+Expected texts are written here in UTF-8 and encoded with Python's cp932
+codec, an encoder independent of the tool's own Shift_JIS literals.
+
+Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--only NAME]
+  --launcher  command that runs the executable (e.g. "wine"), split like a shell
+  --windows   the executable is a Windows build: its text streams end lines
+              with CR LF, and cases that only make sense on Linux are skipped
+"""
+import argparse
+import os
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "fixtures")
+
+
+def sj(text):
+    return text.encode("cp932")
+
+
+# ---------------------------------------------------------------- messages
+
+USAGE = sj("ステレオ wav ファイルから左チャンネルを削除します.\n"
+           "引数に <入力ファイル名> <出力ファイル名> を指定してください.\n\n"
+           "例 : sidehush foo.wav bar.wav L .... 左を消す(L省略可)\n"
+           "例 : sidehush foo.wav bar.wav R .... 右を消す\n")
+ANNOUNCE = {"L": sj("左チャンネルを消します.\n"), "R": sj("右チャンネルを消します.\n")}
+DATA_WRITE_FAILED = sj("wavDataWriteでエラー発生.\n")
+NO_FMT = sj("'fmt ' が無い.\n")
+NO_DATA = sj("'data' が無い.\n")
+
+
+def b(path):
+    return os.fsencode(path)
+
+
+def title(name):
+    return b"\n" + b(name) + b" :\n"
+
+
+def reader_open_failed(name):
+    return b" " + b(name) + sj("をオープンできません.\n")
+
+
+def open_failed(name):
+    return b(name) + sj(" をオープンできません.\n")
+
+
+def converted(inp, out):
+    return b"\n" + b(inp) + sj(" を ") + b(out) + sj("へ変換しました.\n")
+
+
+def short_riff(count):
+    return sj(" %d で読み込み失敗.\n" % count)
+
+
+def chunk_entry(cid, size):
+    """Report line of a chunk other than "fmt " and "data": raw id bytes."""
+    return b'"' + cid + sj('"の長さ: %d [bytes]\n\n' % signed32(size))
+
+
+def data_entry(size):
+    return sj('\n"data" の長さ: %d [bytes]\n' % signed32(size))
+
+
+FMT_LINES = [
+    "             データ形式: {} (1 = PCM)\n",
+    "           チャンネル数: {}\n",
+    "     サンプリング周波数: {} [Hz]\n",
+    "          バイト数 / 秒: {} [bytes/sec]\n",
+    " バイト数×チャンネル数: {} [bytes]\n",
+    "    ビット数 / サンプル: {} [bits/sample]\n",
+]
+
+
+def fmt_entry(size, fields):
+    """The "fmt " line and the six record lines; fields as in fmt_record."""
+    out = sj('"fmt "の長さ: %d [bytes]\n\n' % signed32(size))
+    for line, value in zip(FMT_LINES, fields):
+        out += sj(line.format(value))
+    return out
+
+
+REFUSALS = {
+    "channels": ("\nこのプログラムはステレオのファイルを対象とします.\n",
+                 "このwavファイルのチャンネル数は {} です．\n"),
+    "format": ("\nこのプログラムは無圧縮PCMのみを対象とします.\n",
+               "このwavファイルの形式は {:04X} です．\n"),
+    "bits": ("\nこのプログラムは8/16ビットサンプリングされたものを対象とします\n",
+             "このwavファイルの bits/secは {} です．\n"),
+}
+
+
+def refusal(kind, value):
+    first, second = REFUSALS[kind]
+    return sj(first) + sj(second.format(value))
+
+
+def signed32(v):
+    v &= 0xFFFFFFFF
+    return v - (1 << 32) if v & 0x80000000 else v
+
+
+# ---------------------------------------------------------------- files
+
+def chunk(cid, payload, size=None):
+    return cid + struct.pack("<I", len(payload) if size is None else size & 0xFFFFFFFF) + payload
+
+
+def fmt_fields(tag=1, channels=2, rate=200, bits=16, byte_rate=None, align=None):
+    width = bits // 8
+    if align is None:
+        align = width * channels
+    if byte_rate is None:
+        byte_rate = rate * align
+    return (tag, channels, rate, byte_rate, align, bits)
+
+
+def fmt_record(fields):
+    return struct.pack("<HHIIHH", *fields)
+
+
+def riff(body, form=b"WAVE"):
+    return b"RIFF" + struct.pack("<I", (len(body) + 4) & 0xFFFFFFFF) + form + body
+
+
+def wav(samples, bits=16, rate=200, before_fmt=b"", before_data=b"", after_data=b"",
+        data_size=None, fields=None):
+    fields = fields or fmt_fields(rate=rate, bits=bits)
+    return riff(before_fmt + chunk(b"fmt ", fmt_record(fields)) + before_data
+                + chunk(b"data", samples, data_size) + after_data)
+
+
+def ramp(count, start=0):
+    """count bytes that differ from their neighbours, so a shifted or reordered
+    byte shows."""
+    return bytes((start + i * 7 + (i >> 8)) & 0xFF for i in range(count))
+
+
+def silenced(samples, bits, channel):
+    """One frame at a time, the way the format defines it: the other channel's
+    bytes as read, the chosen one replaced with silence."""
+    width = bits // 8
+    frame = 2 * width
+    silence = b"\x80" if width == 1 else b"\x00\x00"
+    out = bytearray()
+    for i in range(0, len(samples) - frame + 1, frame):
+        f = bytearray(samples[i:i + frame])
+        f[channel * width:(channel + 1) * width] = silence
+        out += f
+    return bytes(out)
+
+
+def canonical_header(data_size, bits, rate):
+    width = bits // 8
+    return (b"RIFF" + struct.pack("<I", (data_size + 36) & 0xFFFFFFFF) + b"WAVE"
+            + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, rate, rate * width * 2, width * 2, bits)
+            + b"data" + struct.pack("<I", data_size & 0xFFFFFFFF))
+
+
+def converted_file(samples, bits, rate, channel, data_size=None):
+    """The output for samples of a declared size: the header declares the
+    whole frames of that size; the whole frames present are copied."""
+    declared = len(samples) if data_size is None else data_size & 0xFFFFFFFF
+    frame = bits // 4
+    whole = declared - declared % frame
+    return canonical_header(whole, bits, rate) + silenced(samples[:whole], bits, channel)
+
+
+# ---------------------------------------------------------------- cases
+
+ABSENT = object()  # the output file must not exist afterwards
+
+
+class Case:
+    """One run: files to lay out, the arguments, and everything expected."""
+
+    def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
+                 output=ABSENT, output_name="out.wav", check=None, setup=None,
+                 linux_only=None, unchanged=None):
+        self.name = name
+        self.args = args
+        self.files = files or {}
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+        self.output = output
+        self.output_name = output_name
+        self.check = check
+        self.setup = setup
+        self.linux_only = linux_only
+        self.unchanged = unchanged or []
+
+
+def report(name, *entries):
+    return title(name) + b"".join(entries)
+
+
+def success_stdout(inp, out, channel, *entries):
+    return ANNOUNCE[channel] + report(inp, *entries) + converted(inp, out)
+
+
+def full_run_cases():
+    cases = []
+    for bits, rate in ((8, 11025), (16, 200)):
+        samples = ramp(4 * 25, start=bits)
+        data = wav(samples, bits=bits, rate=rate)
+        fields = fmt_fields(rate=rate, bits=bits)
+        for letter, args in (("L", ["in.wav", "out.wav"]), ("L", ["in.wav", "out.wav", "l"]),
+                             ("R", ["in.wav", "out.wav", "R"]), ("R", ["in.wav", "out.wav", "r"])):
+            channel = 0 if letter == "L" else 1
+            cases.append(Case(
+                "full %d-bit %s" % (bits, " ".join(args[2:]) or "default"), args,
+                files={"in.wav": data},
+                stdout=success_stdout("in.wav", "out.wav", letter, fmt_entry(16, fields),
+                                      data_entry(len(samples))),
+                output=converted_file(samples, bits, rate, channel)))
+    return cases
+
+
+def usage_cases():
+    rows = [("no arguments", []), ("one argument", ["in.wav"]),
+            ("three after the files", ["in.wav", "out.wav", "L", "R"]),
+            ("channel X", ["in.wav", "out.wav", "X"]),
+            ("channel word left", ["in.wav", "out.wav", "left"]),
+            ("channel RR", ["in.wav", "out.wav", "RR"]),
+            ("channel empty", ["in.wav", "out.wav", ""])]
+    good = wav(ramp(8))
+    return [Case("usage: " + name, args, files={"in.wav": good}, stderr=USAGE, status=255)
+            for name, args in rows]
+
+
+def spec_examples_16bit():
+    """Header and copy details of a 16-bit file at 200 Hz."""
+    samples = bytes([0x34, 0x12, 0xCD, 0xAB]) * 100  # dataSize 400
+    wrong = fmt_fields(rate=200, bits=16, byte_rate=12345, align=9)
+    return [
+        Case("header computed afresh, 16-bit 200 Hz", ["in.wav", "out.wav"],
+             files={"in.wav": wav(samples, fields=wrong)},
+             stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, wrong),
+                                   data_entry(400)),
+             output=canonical_header(400, 16, 200) + bytes([0, 0, 0xCD, 0xAB]) * 100,
+             check=check_header_values(436, 800, 4, 444)),
+        Case("8-bit 200 Hz header", ["in.wav", "out.wav", "R"],
+             files={"in.wav": wav(bytes([0x10, 0x20, 0x30, 0x40]), bits=8)},
+             stdout=success_stdout("in.wav", "out.wav", "R", fmt_entry(16, fmt_fields(bits=8)),
+                                   data_entry(4)),
+             output=canonical_header(4, 8, 200) + bytes([0x10, 0x80, 0x30, 0x80])),
+    ]
+
+
+def check_header_values(riff_size, byte_rate, align, length):
+    def check(out):
+        got = struct.unpack("<I", out[4:8])[0], struct.unpack("<I", out[28:32])[0], \
+            struct.unpack("<H", out[32:34])[0], len(out)
+        want = (riff_size, byte_rate, align, length)
+        return None if got == want else "header fields %r, want %r" % (got, want)
+    return check
+
+
+def chunk_walk_cases():
+    samples = ramp(16)
+    f16 = fmt_fields()
+    list_chunk = chunk(b"LIST", ramp(26))
+    odd_id = chunk(b"\x00\xe9x\xff", ramp(3))
+    cases = [
+        Case("LIST before fmt is reported and dropped", ["in.wav", "out.wav"],
+             files={"in.wav": wav(samples, before_fmt=list_chunk, after_data=chunk(b"cue ", ramp(4)))},
+             stdout=success_stdout("in.wav", "out.wav", "L", chunk_entry(b"LIST", 26),
+                                   fmt_entry(16, f16), data_entry(16)),
+             output=converted_file(samples, 16, 200, 0)),
+        Case("chunk id with a NUL and non-ASCII bytes, odd size, no pad",
+             ["in.wav", "out.wav"],
+             files={"in.wav": wav(samples, before_data=odd_id)},
+             stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
+                                   chunk_entry(b"\x00\xe9x\xff", 3), data_entry(16)),
+             output=converted_file(samples, 16, 200, 0)),
+        Case("empty chunk is stepped over", ["in.wav", "out.wav"],
+             files={"in.wav": wav(samples, before_fmt=chunk(b"JUNK", b""))},
+             stdout=success_stdout("in.wav", "out.wav", "L", chunk_entry(b"JUNK", 0),
+                                   fmt_entry(16, f16), data_entry(16)),
+             output=converted_file(samples, 16, 200, 0)),
+    ]
+    # "fmt " of size 18: the record is the first 16 bytes, the walk goes on
+    # at payload start + 18.
+    ext = riff(chunk(b"fmt ", fmt_record(f16) + b"\x00\x00") + chunk(b"data", samples))
+    cases.append(Case("fmt of size 18", ["in.wav", "out.wav"], files={"in.wav": ext},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(18, f16),
+                                            data_entry(16)),
+                      output=converted_file(samples, 16, 200, 0)))
+    # "fmt " of size 14: the 16-byte record takes its bits from the first two
+    # bytes after the chunk; the walk goes on at payload start + 14.
+    short_fmt = fmt_record(f16)[:14]
+    data_then = chunk(b"data", samples)
+    accepted = riff(b"fmt " + struct.pack("<I", 14) + short_fmt + data_then)
+    bits_from_next = struct.unpack("<H", data_then[:2])[0]
+    refused_fields = f16[:5] + (bits_from_next,)
+    cases.append(Case("fmt of size 14 reads its bits from the next chunk id",
+                      ["in.wav", "out.wav"], files={"in.wav": accepted},
+                      stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(14, refused_fields))
+                      + refusal("bits", bits_from_next), status=255))
+    bits_ok = riff(b"fmt " + struct.pack("<I", 14) + short_fmt
+                   + chunk(b"\x10\x00ta", ramp(2)) + chunk(b"data", samples))
+    cases.append(Case("fmt of size 14 with 16 after it", ["in.wav", "out.wav"],
+                      files={"in.wav": bits_ok},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(14, f16),
+                                            chunk_entry(b"\x10\x00ta", 2), data_entry(16)),
+                      output=converted_file(samples, 16, 200, 0)))
+    # A later "fmt " overrides the earlier one.
+    f8 = fmt_fields(bits=8, rate=8000)
+    twice = riff(chunk(b"fmt ", fmt_record(f16)) + chunk(b"fmt ", fmt_record(f8))
+                 + chunk(b"data", samples))
+    cases.append(Case("the later of two fmt chunks wins", ["in.wav", "out.wav"],
+                      files={"in.wav": twice},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
+                                            fmt_entry(16, f8), data_entry(16)),
+                      output=converted_file(samples, 8, 8000, 0)))
+    # Chunks after "data" are never read.
+    cases.append(Case("nothing after the data header is read", ["in.wav", "out.wav"],
+                      files={"in.wav": wav(samples, after_data=b"\xff" * 3)},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
+                                            data_entry(16)),
+                      output=converted_file(samples, 16, 200, 0)))
+    return cases
+
+
+def refusal_cases():
+    rows = [
+        ("mono", fmt_fields(channels=1), "channels", 1),
+        ("format 3", fmt_fields(tag=3), "format", 3),
+        ("format 85 prints as 0055", fmt_fields(tag=85), "format", 85),
+        ("24 bits", fmt_fields(bits=24), "bits", 24),
+        ("mono float reports only the channels", fmt_fields(tag=3, channels=1), "channels", 1),
+        ("extensible 0xFFFE", fmt_fields(tag=0xFFFE), "format", 0xFFFE),
+    ]
+    return [Case("refused: " + name, ["in.wav", "out.wav"],
+                 files={"in.wav": wav(ramp(8), fields=fields)},
+                 stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields))
+                 + refusal(kind, value), status=255)
+            for name, fields, kind, value in rows]
+
+
+def header_failure_cases():
+    good = wav(ramp(8))
+    fields = fmt_fields()
+    cases = [
+        Case("input missing, right channel", ["nothere.wav", "out.wav", "R"],
+             stdout=ANNOUNCE["R"], stderr=reader_open_failed("nothere.wav"), status=255),
+        Case("empty input", ["in.wav", "out.wav"], files={"in.wav": b""},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=short_riff(0), status=255),
+        Case("five-byte input", ["in.wav", "out.wav"], files={"in.wav": good[:5]},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=short_riff(5), status=255),
+        Case("RIFX", ["in.wav", "out.wav"], files={"in.wav": b"RIFX" + good[4:]},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=sj("'RIFF' フォーマットでない.\n"),
+             status=255),
+        Case("RF64", ["in.wav", "out.wav"], files={"in.wav": b"RF64" + good[4:]},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=sj("'RIFF' フォーマットでない.\n"),
+             status=255),
+        Case("form AVI", ["in.wav", "out.wav"], files={"in.wav": riff(b"", form=b"AVI ")},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=sj("'WAVE' が無い.\n"),
+             status=255),
+        Case("fmt record cut short fails without a word", ["in.wav", "out.wav"],
+             files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)))[:12 + 8 + 10]},
+             stdout=ANNOUNCE["L"] + report("in.wav", sj('"fmt "の長さ: 16 [bytes]\n\n')),
+             status=255),
+    ]
+    return cases
+
+
+def missing_chunk_cases():
+    fields = fmt_fields()
+    return [
+        Case("no fmt chunk at all", ["in.wav", "out.wav"],
+             files={"in.wav": riff(chunk(b"LIST", ramp(4)))},
+             stdout=ANNOUNCE["L"] + report("in.wav", chunk_entry(b"LIST", 4)),
+             stderr=NO_FMT, status=255),
+        Case("only the RIFF header", ["in.wav", "out.wav"], files={"in.wav": riff(b"")},
+             stdout=ANNOUNCE["L"] + title("in.wav"), stderr=NO_FMT, status=255),
+        Case("data before fmt", ["in.wav", "out.wav"],
+             files={"in.wav": riff(chunk(b"data", ramp(8)) + chunk(b"fmt ", fmt_record(fields)))},
+             stdout=ANNOUNCE["L"] + report("in.wav", data_entry(8)),
+             stderr=NO_FMT, status=255),
+        Case("fmt but no data", ["in.wav", "out.wav"],
+             files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)) + chunk(b"LIST", ramp(2)))},
+             stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields),
+                                           chunk_entry(b"LIST", 2)),
+             stderr=NO_DATA, status=255),
+        Case("data header cut short", ["in.wav", "out.wav"],
+             files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)) + b"data\x10\x00")},
+             stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields)),
+             stderr=NO_DATA, status=255),
+    ]
+
+
+def forged_size_cases():
+    """Sizes of 2^31 and more print negative but step forward, unsigned."""
+    fields = fmt_fields()
+    cases = []
+    for size in (0x7FFFFFFF, 0x80000000, 0xFFFFFFF7, 0xFFFFFFF8, 0xFFFFFFFF):
+        body = chunk(b"JUNK", ramp(4), size) + chunk(b"fmt ", fmt_record(fields)) \
+            + chunk(b"data", ramp(8))
+        cases.append(Case("chunk size 0x%08X before fmt" % size, ["in.wav", "out.wav"],
+                          files={"in.wav": riff(body)},
+                          stdout=ANNOUNCE["L"] + report("in.wav", chunk_entry(b"JUNK", size)),
+                          stderr=NO_FMT, status=255))
+        cases.append(Case("fmt size 0x%08X" % size, ["in.wav", "out.wav"],
+                          files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields), size)
+                                                + chunk(b"data", ramp(8)))},
+                          stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(size, fields)),
+                          stderr=NO_DATA, status=255))
+    # A size that points exactly at the end of the file: the next header read
+    # meets the end.
+    exact = riff(chunk(b"fmt ", fmt_record(fields)) + chunk(b"LIST", ramp(5)))
+    cases.append(Case("chunk ending exactly at the end of the file", ["in.wav", "out.wav"],
+                      files={"in.wav": exact},
+                      stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields),
+                                                    chunk_entry(b"LIST", 5)),
+                      stderr=NO_DATA, status=255))
+    return cases
+
+
+def data_size_cases():
+    cases = []
+    for bits, samples, declared in ((16, ramp(10), 10), (8, ramp(7), 7)):
+        cases.append(Case("%d-bit data size %d is not whole frames" % (bits, declared),
+                          ["in.wav", "out.wav", "R"],
+                          files={"in.wav": wav(samples, bits=bits)},
+                          stdout=success_stdout("in.wav", "out.wav", "R",
+                                                fmt_entry(16, fmt_fields(bits=bits)),
+                                                data_entry(declared)),
+                          output=converted_file(samples, bits, 200, 1)))
+    fields = fmt_fields()
+    cases.append(Case("data size 0", ["in.wav", "out.wav"], files={"in.wav": wav(b"")},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                            data_entry(0)),
+                      output=canonical_header(0, 16, 200)))
+    for declared in (40, 0xFFFFFFFF, 0x80000002):
+        present = ramp(14)  # three whole frames and a half
+        cases.append(Case("data size 0x%X larger than the file" % declared,
+                          ["in.wav", "out.wav"],
+                          files={"in.wav": wav(present, data_size=declared)},
+                          stdout=ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields),
+                                                        data_entry(declared)),
+                          stderr=DATA_WRITE_FAILED, status=255,
+                          output=converted_file(present, 16, 200, 0, data_size=declared)[:44]
+                          + silenced(present, 16, 0)))
+    smaller = ramp(40)
+    cases.append(Case("data size smaller than the data present", ["in.wav", "out.wav"],
+                      files={"in.wav": wav(smaller, data_size=12)},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                            data_entry(12)),
+                      output=converted_file(smaller[:12], 16, 200, 0)))
+    return cases
+
+
+def output_failure_cases():
+    fields = fmt_fields()
+    small = ramp(100)
+    large = ramp(1 << 20)
+    entries = (fmt_entry(16, fields),)
+    return [
+        Case("output directory missing", ["in.wav", "nodir/out.wav"],
+             files={"in.wav": wav(small)}, output_name="nodir/out.wav",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
+             stderr=open_failed("nodir/out.wav"), status=255),
+        Case("output is a directory", ["in.wav", "adir"],
+             files={"in.wav": wav(small)}, setup=lambda d: os.mkdir(os.path.join(d, "adir")),
+             output_name=None,
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
+             stderr=open_failed("adir"), status=255),
+        Case("full disk during the copy", ["in.wav", "/dev/full"],
+             files={"in.wav": wav(large)}, output_name=None, linux_only="/dev/full",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(len(large))),
+             stderr=DATA_WRITE_FAILED, status=255),
+        Case("full disk at the final flush", ["in.wav", "/dev/full"],
+             files={"in.wav": wav(small)}, output_name=None, linux_only="/dev/full",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
+             stderr=b"/dev/full" + sj(" に書き込めません.\n"), status=255),
+        Case("header position is not 44 (output is a FIFO)", ["in.wav", "out.fifo"],
+             files={"in.wav": wav(small)}, setup=fifo_drained, output_name=None,
+             linux_only="FIFO",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
+             stderr=sj("ヘッダを書き込めません: ") + b"out.fifo\n", status=255),
+    ]
+
+
+def fifo_drained(directory):
+    """A FIFO with a reader, so the tool can open it for writing."""
+    path = os.path.join(directory, "out.fifo")
+    os.mkfifo(path)
+
+    def drain():
+        with open(path, "rb") as f:
+            f.read()
+    threading.Thread(target=drain, daemon=True).start()
+
+
+def input_kind_cases():
+    fields = fmt_fields()
+    good = wav(ramp(8))
+    entries = (fmt_entry(16, fields), data_entry(8))
+    same = sj("入力と出力が同じファイルです: ")
+    cases = [
+        Case("input is a directory", ["adir", "out.wav"],
+             setup=lambda d: os.mkdir(os.path.join(d, "adir")),
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("adir"), status=255),
+        Case("input is a FIFO", ["in.fifo", "out.wav"],
+             setup=lambda d: os.mkfifo(os.path.join(d, "in.fifo")), linux_only="FIFO",
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("in.fifo"), status=255),
+        Case("output is the input", ["in.wav", "in.wav"], files={"in.wav": good},
+             output_name=None, unchanged=["in.wav"],
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"in.wav\n", status=255),
+        Case("output is the input through ./", ["in.wav", "./in.wav"], files={"in.wav": good},
+             output_name=None, unchanged=["in.wav"],
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"./in.wav\n", status=255),
+        Case("output is a hard link to the input", ["in.wav", "link.wav"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             setup=lambda d: os.link(os.path.join(d, "in.wav"), os.path.join(d, "link.wav")),
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"link.wav\n", status=255),
+        Case("output is a symbolic link to the input", ["in.wav", "sym.wav"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             linux_only="symbolic links",
+             setup=lambda d: os.symlink("in.wav", os.path.join(d, "sym.wav")),
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"sym.wav\n", status=255),
+        # Shift_JIS "ソ" ends in 0x5C, the byte of a backslash: names pass byte for byte.
+        Case("names with spaces and Shift_JIS bytes", [b"in put\x83\x5c.wav", b"o\xfct.wav"],
+             files={b"in put\x83\x5c.wav": good}, output_name=b"o\xfct.wav",
+             linux_only="non-ASCII file names",
+             stdout=success_stdout(b"in put\x83\x5c.wav", b"o\xfct.wav", "L", *entries),
+             output=converted_file(ramp(8), 16, 200, 0)),
+    ]
+    return cases
+
+
+def real_world_cases():
+    """Files written by other tools, checked through Python's wave module."""
+    cases = []
+    for name in sorted(os.listdir(FIXTURES)) if os.path.isdir(FIXTURES) else []:
+        if not name.endswith(".wav"):
+            continue
+        for letter in ("L", "R"):
+            cases.append(Case("real-world %s %s" % (name, letter), [name, "out.wav", letter],
+                              files={name: open(os.path.join(FIXTURES, name), "rb").read()},
+                              stdout=None, output=None,
+                              check=check_against_wave(os.path.join(FIXTURES, name), letter)))
+    return cases
+
+
+def check_against_wave(source, letter):
+    def check(out):
+        import io
+        with wave.open(source, "rb") as w:
+            width, rate, frames = w.getsampwidth(), w.getframerate(), w.readframes(w.getnframes())
+        with wave.open(io.BytesIO(out), "rb") as w:
+            if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (2, width, rate):
+                return "output format %r" % ((w.getnchannels(), w.getsampwidth(),
+                                               w.getframerate()),)
+            got = w.readframes(w.getnframes())
+        want = silenced(frames, width * 8, 0 if letter == "L" else 1)
+        return None if got == want else "samples differ from the model"
+    return check
+
+
+ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
+             + refusal_cases() + header_failure_cases() + missing_chunk_cases()
+             + forged_size_cases() + data_size_cases() + output_failure_cases()
+             + input_kind_cases() + real_world_cases())
+
+
+# ---------------------------------------------------------------- runner
+
+def crlf(data):
+    return data.replace(b"\n", b"\r\n")
+
+
+def run_case(case, exe, launcher, windows):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
+        d = os.fsencode(tmp)
+        for name, data in case.files.items():
+            name = os.fsencode(name)
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(data)
+        if case.setup:
+            case.setup(tmp)
+        before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
+        try:
+            proc = subprocess.run(launcher + [exe] + case.args, cwd=tmp,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=60)
+        except subprocess.TimeoutExpired:
+            return ["no exit within 60 s: hangs or loops"]
+        fix = crlf if windows else (lambda x: x)
+        if case.stdout is not None and proc.stdout != fix(case.stdout):
+            failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, fix(case.stdout)))
+        if proc.stderr != fix(case.stderr):
+            failures.append("stderr\n  got  %r\n  want %r" % (proc.stderr, fix(case.stderr)))
+        if proc.returncode != case.status:
+            failures.append("status %d, want %d" % (proc.returncode, case.status))
+        for n, data in before.items():
+            if open(os.path.join(d, os.fsencode(n)), "rb").read() != data:
+                failures.append("%s was changed" % n)
+        if case.output_name is not None:
+            path = os.path.join(d, os.fsencode(case.output_name))
+            exists = os.path.exists(path)
+            if case.output is ABSENT and (case.check is None):
+                if exists:
+                    failures.append("output file exists, want none")
+            elif not exists:
+                failures.append("no output file")
+            else:
+                out = open(path, "rb").read()
+                if case.output not in (None, ABSENT) and out != case.output:
+                    failures.append("output bytes\n  got  %r\n  want %r"
+                                    % (out[:120], case.output[:120]))
+                if case.check:
+                    problem = case.check(out)
+                    if problem:
+                        failures.append(problem)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--only", default=None, help="run the cases whose name holds this")
+    args = parser.parse_args()
+    exe = os.path.abspath(args.exe)
+    launcher = shlex.split(args.launcher)
+    passed = failed = skipped = 0
+    for case in ALL_CASES:
+        if args.only and args.only not in case.name:
+            continue
+        if args.windows and case.linux_only:
+            print("SKIP %s (Linux only: %s)" % (case.name, case.linux_only))
+            skipped += 1
+            continue
+        failures = run_case(case, exe, launcher, args.windows)
+        if failures:
+            failed += 1
+            print("FAIL %s" % case.name)
+            for f in failures:
+                print("  " + f)
+        else:
+            passed += 1
+            print("ok   %s" % case.name)
+    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+    return 1 if failed or passed == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -14,6 +14,11 @@ struct FrameCase {
     Bytes expected;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FrameSilencing : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameSilencing, SilencesOneChannelAndKeepsTheOther)

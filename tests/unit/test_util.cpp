@@ -53,6 +53,16 @@ void appendLe32(Bytes* b, std::uint32_t v)
     appendLe16(b, static_cast<std::uint16_t>(v >> 16));
 }
 
+std::uint16_t readLe16(const Bytes& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
+}
+
+std::uint32_t readLe32(const Bytes& b, std::size_t at)
+{
+    return readLe16(b, at) | std::uint32_t{readLe16(b, at + 2)} << 16;
+}
+
 void appendChunk(Bytes* b, const char id[4], std::uint32_t size, const Bytes& payload)
 {
     b->insert(b->end(), id, id + 4);

@@ -18,6 +18,8 @@ Bytes fileRead(const std::string& path);
 
 void appendLe16(Bytes* b, std::uint16_t v);
 void appendLe32(Bytes* b, std::uint32_t v);
+std::uint32_t readLe32(const Bytes& b, std::size_t at);
+std::uint16_t readLe16(const Bytes& b, std::size_t at);
 void appendChunk(Bytes* b, const char id[4], std::uint32_t size, const Bytes& payload);
 
 // A 16-byte format record.

@@ -1,0 +1,107 @@
+#include "convert/wav_convert.h"
+
+#include <gtest/gtest.h>
+
+#include "convert/frame_copy.h"
+#include "test_util.h"
+
+namespace {
+
+Bytes headerWritten(std::int32_t dataSize, std::uint32_t rate, std::uint16_t bits,
+                    std::int64_t* position)
+{
+    const std::string path = tempPath("header.wav");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    *position = wavHeaderWrite(out, dataSize, 2, rate, bits);
+    std::fclose(out);
+    return fileRead(path);
+}
+
+TEST(HeaderWrite, SixteenBitAt200Hz)
+{
+    std::int64_t position = 0;
+    const Bytes h = headerWritten(400, 200, 16, &position);
+    Bytes want = {'R', 'I', 'F', 'F'};
+    appendLe32(&want, 436);
+    want.insert(want.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    appendLe32(&want, 16);
+    want.insert(want.end(), {1, 0, 2, 0});
+    appendLe32(&want, 200);
+    appendLe32(&want, 800);
+    want.insert(want.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
+    appendLe32(&want, 400);
+    EXPECT_EQ(position, 44);
+    EXPECT_EQ(h, want);
+}
+
+TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
+{
+    struct Row {
+        std::int32_t dataSize;
+        std::uint32_t rate;
+        std::uint16_t bits;
+        std::uint32_t riffSize, byteRate;
+        std::uint16_t blockAlign;
+    };
+    for (const Row& r : {Row{0, 200, 8, 36, 400, 2}, Row{-4, 44100, 16, 32, 176400, 4},
+                         Row{INT32_MIN, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4}}) {
+        std::int64_t position = 0;
+        const Bytes h = headerWritten(r.dataSize, r.rate, r.bits, &position);
+        ASSERT_EQ(h.size(), 44u);
+        EXPECT_EQ(readLe32(h, 4), r.riffSize) << r.dataSize;
+        EXPECT_EQ(readLe32(h, 28), r.byteRate) << r.rate;
+        EXPECT_EQ(readLe16(h, 32), r.blockAlign);
+        EXPECT_EQ(readLe32(h, 40), static_cast<std::uint32_t>(r.dataSize));
+    }
+}
+
+TEST(HeaderWrite, PositionIsNot44WhenTheWriteFails)
+{
+    const std::string path = tempPath("readonly.wav");
+    fileWrite(path, {});
+    std::FILE* out = std::fopen(path.c_str(), "rb");  // a stream that cannot be written
+    EXPECT_NE(wavHeaderWrite(out, 0, 2, 200, 16), 44);
+    std::fclose(out);
+}
+
+TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
+{
+    // Declared 16 bytes, 10 present: two whole 16-bit frames, then the failure.
+    const std::string inPath = tempPath("short.raw");
+    const std::string outPath = tempPath("short.out");
+    fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    std::FILE* in = std::fopen(inPath.c_str(), "rb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    EXPECT_EQ(wavDataWrite(in, out, 2, 16, 2, 1), -1);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
+}
+
+TEST(DataWrite, FailsWhenTheInputCannotBePositioned)
+{
+    const std::string inPath = tempPath("seek.raw");
+    const std::string outPath = tempPath("seek.out");
+    fileWrite(inPath, Bytes(8, 1));
+    std::FILE* in = std::fopen(inPath.c_str(), "rb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    EXPECT_EQ(wavDataWrite(in, out, -1, 8, 2, 0), -1);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(fileRead(outPath), Bytes{});
+}
+
+TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
+{
+    const std::string inPath = tempPath("conv.wav");
+    const std::string outPath = tempPath("conv-out.wav");
+    // 8-bit, declared 5 bytes: two whole frames; the header declares 4.
+    fileWrite(inPath, canonicalWav(8, 200, {0x10, 0x20, 0x30, 0x40, 0x50}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wavConvert(inPath.c_str(), outPath.c_str(), 200, 8, 44, 5, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Bytes want = canonicalWav(8, 200, {0x80, 0x20, 0x80, 0x40});
+    EXPECT_EQ(fileRead(outPath), want);
+}
+
+}  // namespace

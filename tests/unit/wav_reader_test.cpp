@@ -1,0 +1,141 @@
+#include "wav/wav_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace {
+
+struct ReadResult {
+    int status;
+    std::uint32_t sampleRate;
+    std::uint16_t bitsPerSample;
+    std::int64_t dataOffset;
+    std::int32_t dataSize;
+    std::string out;
+    std::string err;
+};
+
+ReadResult readHeader(const Bytes& file)
+{
+    const std::string path = tempPath("in.wav");
+    fileWrite(path, file);
+    ReadResult r = {-2, 0, 0, 0, 0, {}, {}};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.status = wavHeaderRead(path.c_str(), &r.sampleRate, &r.bitsPerSample, &r.dataOffset,
+                             &r.dataSize);
+    std::fflush(stdout);
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+Bytes riffWave(const Bytes& body)
+{
+    Bytes b = {'R', 'I', 'F', 'F'};
+    appendLe32(&b, static_cast<std::uint32_t>(body.size() + 4));
+    b.insert(b.end(), {'W', 'A', 'V', 'E'});
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+TEST(HeaderRead, CanonicalFileGivesOffset44AndTheDeclaredSize)
+{
+    const ReadResult r = readHeader(canonicalWav(16, 44100, Bytes(400, 1)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sampleRate, 44100u);
+    EXPECT_EQ(r.bitsPerSample, 16);
+    EXPECT_EQ(r.dataOffset, 44);
+    EXPECT_EQ(r.dataSize, 400);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(HeaderRead, StepsExactlyBySizeWithoutPadAndFindsTheData)
+{
+    // LIST of odd size 7 and no pad byte, then "fmt " of 18 with an
+    // extension, then "data": payload at 12 + (8 + 7) + (8 + 18) + 8.
+    Bytes body;
+    appendChunk(&body, "LIST", 7, Bytes(7, 'x'));
+    Bytes fmt = fmtRecord(1, 2, 8000, 8);
+    fmt.insert(fmt.end(), {0, 0});
+    appendChunk(&body, "fmt ", 18, fmt);
+    appendChunk(&body, "data", 0x80000000u, Bytes(4, 0));
+    const ReadResult r = readHeader(riffWave(body));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sampleRate, 8000u);
+    EXPECT_EQ(r.bitsPerSample, 8);
+    EXPECT_EQ(r.dataOffset, 12 + 15 + 26 + 8);
+    EXPECT_EQ(r.dataSize, INT32_MIN);
+}
+
+TEST(HeaderRead, LaterFmtOverridesEarlier)
+{
+    Bytes body;
+    appendChunk(&body, "fmt ", 16, fmtRecord(1, 2, 8000, 8));
+    appendChunk(&body, "fmt ", 16, fmtRecord(1, 2, 48000, 16));
+    appendChunk(&body, "data", 4, Bytes(4, 0));
+    const ReadResult r = readHeader(riffWave(body));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.sampleRate, 48000u);
+    EXPECT_EQ(r.bitsPerSample, 16);
+}
+
+struct FailureRow {
+    const char* name;
+    Bytes file;
+    bool quietOnStderr;
+};
+
+Bytes withFmt(std::uint16_t tag, std::uint16_t channels, std::uint16_t bits)
+{
+    Bytes body;
+    appendChunk(&body, "fmt ", 16, fmtRecord(tag, channels, 8000, bits));
+    appendChunk(&body, "data", 4, Bytes(4, 0));
+    return riffWave(body);
+}
+
+Bytes hugeChunkThenFmt(std::uint32_t size)
+{
+    Bytes body;
+    appendChunk(&body, "JUNK", size, Bytes(4, 0));
+    appendChunk(&body, "fmt ", 16, fmtRecord(1, 2, 8000, 16));
+    appendChunk(&body, "data", 4, Bytes(4, 0));
+    return riffWave(body);
+}
+
+TEST(HeaderRead, EveryFailureReturnsMinusOne)
+{
+    Bytes cutFmt;
+    appendChunk(&cutFmt, "fmt ", 16, Bytes(10, 1));
+    const FailureRow rows[] = {
+        {"empty", {}, false},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false},
+        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, false},
+        {"mono", withFmt(1, 1, 16), true},
+        {"float", withFmt(3, 2, 32), true},
+        {"24-bit", withFmt(1, 2, 24), true},
+        {"fmt cut short", riffWave(cutFmt), true},
+        {"no chunks", riffWave({}), false},
+        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), false},
+    };
+    for (const FailureRow& row : rows) {
+        const ReadResult r = readHeader(row.file);
+        EXPECT_EQ(r.status, -1) << row.name;
+        EXPECT_EQ(r.err.empty(), row.quietOnStderr) << row.name << ": " << r.err;
+    }
+}
+
+TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
+{
+    const std::string path = tempPath("fmt.bin");
+    fileWrite(path, Bytes(15, 2));
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    WavFmt fmt;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(wavFmtCheck(in, &fmt), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::fclose(in);
+}
+
+}  // namespace
