@@ -20,8 +20,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libstdc++, libgcc and winpthread go into the executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Lets ctest and try_run start the Windows executables through wine.
-find_program(SIDEHUSH_WINE NAMES wine64 wine)
-if(SIDEHUSH_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SIDEHUSH_WINE})
-endif()

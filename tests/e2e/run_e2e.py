@@ -5,10 +5,14 @@ sees: standard output, standard error, the exit status and the output file.
 Expected texts are written here in UTF-8 and encoded with Python's cp932
 codec, an encoder independent of the tool's own Shift_JIS literals.
 
-Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--only NAME]
+Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
+                  [--only NAME]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and cases that only make sense on Linux are skipped
+              (those that only make sense on Windows run instead)
+  --reference another build run natively (the Linux one): every output file
+              must be identical to the one it writes in the same case
 """
 import argparse
 import os
@@ -188,7 +192,7 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
-                 linux_only=None, unchanged=None):
+                 linux_only=None, windows_only=None, unchanged=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -200,6 +204,7 @@ class Case:
         self.check = check
         self.setup = setup
         self.linux_only = linux_only
+        self.windows_only = windows_only
         self.unchanged = unchanged or []
 
 
@@ -576,10 +581,57 @@ def check_against_wave(source, letter):
     return check
 
 
+def host_difference_cases():
+    """What Windows does its own way: letter case and backslashes in names,
+    wildcards its C runtime could expand, and positions past 32 bits."""
+    good = wav(ramp(8))
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    same = sj("入力と出力が同じファイルです: ")
+    cases = [
+        Case("output is the input in other letter case", ["in.wav", "IN.WAV"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             windows_only="case-insensitive names",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"IN.WAV\n", status=255),
+        Case("output is the input through .\\", ["in.wav", ".\\in.wav"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             windows_only="backslash separators",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b".\\in.wav\n", status=255),
+        Case("a wildcard in a name is passed on, not expanded", ["*.wav", "out.wav"],
+             files={"in.wav": good},
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("*.wav"), status=255),
+    ]
+    # Two chunks of sparse filler put the sample data past 4 GiB: every seek
+    # and position must be 64 bits wide (long is 32 bits on Windows).
+    samples = ramp(16)
+    fields = fmt_fields()
+    fillers = (0xF0000000, 0x40000000)
+    cases.append(Case("sample data beyond 4 GiB", ["big.wav", "out.wav", "R"],
+                      setup=lambda d: sparse_wav_write(os.path.join(d, "big.wav"), fields,
+                                                       fillers, samples),
+                      stdout=success_stdout("big.wav", "out.wav", "R", fmt_entry(16, fields),
+                                            *[chunk_entry(b"JUNK", n) for n in fillers],
+                                            data_entry(len(samples))),
+                      output=converted_file(samples, 16, 200, 1)))
+    return cases
+
+
+def sparse_wav_write(path, fields, filler_sizes, samples):
+    """A WAV file whose filler chunks are holes: large, yet cheap on disk."""
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
+        f.write(chunk(b"fmt ", fmt_record(fields)))
+        for size in filler_sizes:
+            f.write(b"JUNK" + struct.pack("<I", size))
+            f.seek(size, os.SEEK_CUR)
+        f.write(chunk(b"data", samples))
+
+
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + output_failure_cases()
-             + input_kind_cases() + real_world_cases())
+             + input_kind_cases() + host_difference_cases() + real_world_cases())
 
 
 # ---------------------------------------------------------------- runner
@@ -588,16 +640,31 @@ def crlf(data):
     return data.replace(b"\n", b"\r\n")
 
 
-def run_case(case, exe, launcher, windows):
+def files_lay_out(case, tmp):
+    d = os.fsencode(tmp)
+    for name, data in case.files.items():
+        name = os.fsencode(name)
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+    if case.setup:
+        case.setup(tmp)
+
+
+def reference_output(case, reference):
+    """The output file that the reference build writes in this case, or None."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
+        files_lay_out(case, tmp)
+        subprocess.run([reference] + case.args, cwd=tmp, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
+        return open(path, "rb").read() if os.path.isfile(path) else None
+
+
+def run_case(case, exe, launcher, windows, reference=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
         d = os.fsencode(tmp)
-        for name, data in case.files.items():
-            name = os.fsencode(name)
-            with open(os.path.join(d, name), "wb") as f:
-                f.write(data)
-        if case.setup:
-            case.setup(tmp)
+        files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
         try:
             proc = subprocess.run(launcher + [exe] + case.args, cwd=tmp,
@@ -632,6 +699,8 @@ def run_case(case, exe, launcher, windows):
                     problem = case.check(out)
                     if problem:
                         failures.append(problem)
+                if reference and out != reference_output(case, reference):
+                    failures.append("output differs from the reference build's")
     return failures
 
 
@@ -640,9 +709,11 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--reference", default=None)
     parser.add_argument("--only", default=None, help="run the cases whose name holds this")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
+    reference = os.path.abspath(args.reference) if args.reference else None
     launcher = shlex.split(args.launcher)
     passed = failed = skipped = 0
     for case in ALL_CASES:
@@ -652,7 +723,11 @@ def main():
             print("SKIP %s (Linux only: %s)" % (case.name, case.linux_only))
             skipped += 1
             continue
-        failures = run_case(case, exe, launcher, args.windows)
+        if not args.windows and case.windows_only:
+            print("SKIP %s (Windows only: %s)" % (case.name, case.windows_only))
+            skipped += 1
+            continue
+        failures = run_case(case, exe, launcher, args.windows, reference)
         if failures:
             failed += 1
             print("FAIL %s" % case.name)
