@@ -8,9 +8,10 @@ void stdStreamsEnsureOpen()
     // and 2 as open whether or not the process was given a handle for them
     // (one without gets the placeholder handle -2, and writes to it fail),
     // so _open never hands out 0-2 and the output file cannot take a
-    // standard stream's number. Seen under wine with a child process
-    // started without standard handles: _get_osfhandle(1) is -2, the next
-    // _open returns 3, and the output file holds only the WAV bytes.
+    // standard stream's number. Under wine, a child started without
+    // standard handles sees _get_osfhandle(1) == -2 and gets 3 from its
+    // first _open; the end-to-end cases "started without ..." run the tool
+    // that way and check that the output file holds only the WAV bytes.
 }
 
 #else

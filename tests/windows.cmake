@@ -22,11 +22,15 @@ add_test(NAME wine_stop COMMAND sh -c "'${SIDEHUSH_WINESERVER}' -k; exit 0")
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
 
+# Starts sidehush.exe without some of its standard handles.
+add_executable(without_std_handles win/without_std_handles.cpp)
+
 set(reference_args "")
 if(SIDEHUSH_REFERENCE_EXE)
   set(reference_args --reference ${SIDEHUSH_REFERENCE_EXE})
 endif()
 add_test(NAME e2e_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
-          --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args})
+          --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
+          --std-handles-helper $<TARGET_FILE:without_std_handles>)
 set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")

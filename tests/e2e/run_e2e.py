@@ -6,13 +6,17 @@ Expected texts are written here in UTF-8 and encoded with Python's cp932
 codec, an encoder independent of the tool's own Shift_JIS literals.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--only NAME]
+                  [--std-handles-helper PATH] [--only NAME]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and cases that only make sense on Linux are skipped
               (those that only make sense on Windows run instead)
   --reference another build run natively (the Linux one): every output file
               must be identical to the one it writes in the same case
+  --std-handles-helper
+              Windows: the helper that starts the executable without some of
+              its standard handles (tests/win/without_std_handles.cpp); on
+              Linux the cases that need it close descriptors instead
 """
 import argparse
 import os
@@ -192,7 +196,7 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
-                 linux_only=None, windows_only=None, unchanged=None):
+                 linux_only=None, windows_only=None, unchanged=None, missing=""):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -205,6 +209,7 @@ class Case:
         self.setup = setup
         self.linux_only = linux_only
         self.windows_only = windows_only
+        self.missing = missing  # standard streams started closed: "i", "o", "e"
         self.unchanged = unchanged or []
 
 
@@ -617,6 +622,31 @@ def host_difference_cases():
     return cases
 
 
+def missing_stream_cases():
+    """Started with standard streams closed (on Windows: without their
+    handles), the tool must not let the output file take a standard stream's
+    number: the failure message written while the output is open would land
+    in the WAV data. A failure still ends with -1."""
+    fields = fmt_fields()
+    samples = ramp(64)
+    present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
+    short_stdout = ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields), data_entry(40))
+    short_output = canonical_header(40, 16, 200) + silenced(present, 16, 0)
+    cases = [
+        Case("started without standard output", ["in.wav", "out.wav"], missing="o",
+             files={"in.wav": wav(samples)}, output=converted_file(samples, 16, 200, 0)),
+        Case("started without standard error, the copy failing", ["in.wav", "out.wav"],
+             missing="e", files={"in.wav": wav(present, data_size=40)},
+             stdout=short_stdout, status=255, output=short_output),
+        Case("started without any standard stream, the copy failing", ["in.wav", "out.wav"],
+             missing="ioe", files={"in.wav": wav(present, data_size=40)},
+             status=255, output=short_output),
+        Case("input missing, started without standard error", ["nothere.wav", "out.wav"],
+             missing="e", stdout=ANNOUNCE["L"], status=255),
+    ]
+    return cases
+
+
 def sparse_wav_write(path, fields, filler_sizes, samples):
     """A WAV file whose filler chunks are holes: large, yet cheap on disk."""
     with open(path, "wb") as f:
@@ -631,7 +661,8 @@ def sparse_wav_write(path, fields, filler_sizes, samples):
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + output_failure_cases()
-             + input_kind_cases() + host_difference_cases() + real_world_cases())
+             + input_kind_cases() + host_difference_cases() + missing_stream_cases()
+             + real_world_cases())
 
 
 # ---------------------------------------------------------------- runner
@@ -660,14 +691,35 @@ def reference_output(case, reference):
         return open(path, "rb").read() if os.path.isfile(path) else None
 
 
-def run_case(case, exe, launcher, windows, reference=None):
+def descriptors_closer(letters):
+    """For the child on Linux: closes the standard descriptors named."""
+    def close():
+        for letter, fd in (("i", 0), ("o", 1), ("e", 2)):
+            if letter in letters:
+                os.close(fd)
+    return close
+
+
+def windows_command_line(exe, args):
+    """The command line for CreateProcess, with the executable's path as
+    wine shows the Linux file system (drive Z:)."""
+    return subprocess.list2cmdline(["Z:" + exe.replace("/", "\\")]
+                                   + [os.fsdecode(a) for a in args])
+
+
+def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
         d = os.fsencode(tmp)
         files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
+        command, closer = launcher + [exe] + case.args, None
+        if case.missing and windows:
+            command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
+        elif case.missing:
+            closer = descriptors_closer(case.missing)
         try:
-            proc = subprocess.run(launcher + [exe] + case.args, cwd=tmp,
+            proc = subprocess.run(command, cwd=tmp, preexec_fn=closer,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, timeout=60)
         except subprocess.TimeoutExpired:
@@ -710,10 +762,12 @@ def main():
     parser.add_argument("--launcher", default="")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--reference", default=None)
+    parser.add_argument("--std-handles-helper", default=None)
     parser.add_argument("--only", default=None, help="run the cases whose name holds this")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
     reference = os.path.abspath(args.reference) if args.reference else None
+    helper = os.path.abspath(args.std_handles_helper) if args.std_handles_helper else None
     launcher = shlex.split(args.launcher)
     passed = failed = skipped = 0
     for case in ALL_CASES:
@@ -727,7 +781,11 @@ def main():
             print("SKIP %s (Windows only: %s)" % (case.name, case.windows_only))
             skipped += 1
             continue
-        failures = run_case(case, exe, launcher, args.windows, reference)
+        if args.windows and case.missing and not helper:
+            print("SKIP %s (needs --std-handles-helper)" % case.name)
+            skipped += 1
+            continue
+        failures = run_case(case, exe, launcher, args.windows, reference, helper)
         if failures:
             failed += 1
             print("FAIL %s" % case.name)
