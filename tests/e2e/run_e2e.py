@@ -528,6 +528,8 @@ def input_kind_cases():
         Case("input is a FIFO", ["in.fifo", "out.wav"],
              setup=lambda d: os.mkfifo(os.path.join(d, "in.fifo")), linux_only="FIFO",
              stdout=ANNOUNCE["L"], stderr=reader_open_failed("in.fifo"), status=255),
+        Case("input is a device", ["/dev/null", "out.wav"], linux_only="/dev/null",
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("/dev/null"), status=255),
         Case("output is the input", ["in.wav", "in.wav"], files={"in.wav": good},
              output_name=None, unchanged=["in.wav"],
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
