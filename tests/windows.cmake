@@ -10,6 +10,11 @@ set(SIDEHUSH_REFERENCE_EXE "" CACHE FILEPATH
 
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# A Japanese locale, built into the build tree, makes code page 932 wine's
+# ANSI code page: the code page in which a Japanese Windows passes file
+# names to a program's main().
+set(ja_locale_dir ${CMAKE_BINARY_DIR}/locale)
+set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
 
 # A new prefix announces itself on standard error, and a wineserver started
 # by a test's wine would hold the test's output pipes open until it leaves:
@@ -17,7 +22,7 @@ set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,m
 # from every pipe (it leaves 30 s after its last client, or when wine_stop
 # ends it). What the start prints goes to wine_start.log.
 add_test(NAME wine_start
-  COMMAND sh -c "mkdir -p '${wine_prefix}' && exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && '${SIDEHUSH_WINESERVER}' -p30 && '${SIDEHUSH_WINE}' wineboot --init")
+  COMMAND sh -c "mkdir -p '${wine_prefix}' '${ja_locale_dir}' && exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && localedef -i ja_JP -f UTF-8 '${ja_locale_dir}/ja_JP.UTF-8' && '${SIDEHUSH_WINESERVER}' -p30 && '${SIDEHUSH_WINE}' wineboot --init")
 add_test(NAME wine_stop COMMAND sh -c "'${SIDEHUSH_WINESERVER}' -k; exit 0")
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
@@ -33,4 +38,4 @@ add_test(NAME e2e_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
           --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
           --std-handles-helper $<TARGET_FILE:without_std_handles>)
-set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}")
+set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}")

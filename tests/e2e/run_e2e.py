@@ -196,7 +196,8 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
-                 linux_only=None, windows_only=None, unchanged=None, missing=""):
+                 linux_only=None, windows_only=None, unchanged=None, missing="",
+                 locale=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -210,6 +211,7 @@ class Case:
         self.linux_only = linux_only
         self.windows_only = windows_only
         self.missing = missing  # standard streams started closed: "i", "o", "e"
+        self.locale = locale  # runs only where LC_ALL (or LANG) starts with this
         self.unchanged = unchanged or []
 
 
@@ -605,6 +607,20 @@ def host_difference_cases():
              windows_only="backslash separators",
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
              stderr=same + b".\\in.wav\n", status=255),
+        # Under a Japanese locale wine makes code page 932 the ANSI code page:
+        # the names on disk are UTF-8, the program gets and prints them as
+        # Shift_JIS, and opens them by those bytes. "ソ" ends in 0x5C, the
+        # byte of a backslash.
+        Case("Shift_JIS names through the ANSI code page", ["in put ソ.wav", "出力.wav"],
+             files={"in put ソ.wav": good}, output_name="出力.wav",
+             windows_only="ANSI code page 932", locale="ja_JP",
+             stdout=success_stdout(sj("in put ソ.wav"), sj("出力.wav"), "L", *entries),
+             output=converted_file(ramp(8), 16, 200, 0)),
+        Case("Shift_JIS name of the input in other letter case", ["in put ソ.wav", "IN PUT ソ.WAV"],
+             files={"in put ソ.wav": good}, output_name=None, unchanged=["in put ソ.wav"],
+             windows_only="ANSI code page 932", locale="ja_JP",
+             stdout=ANNOUNCE["L"] + report(sj("in put ソ.wav"), *entries),
+             stderr=same + sj("IN PUT ソ.WAV\n"), status=255),
         Case("a wildcard in a name is passed on, not expanded", ["*.wav", "out.wav"],
              files={"in.wav": good},
              stdout=ANNOUNCE["L"], stderr=reader_open_failed("*.wav"), status=255),
@@ -781,6 +797,11 @@ def main():
             continue
         if not args.windows and case.windows_only:
             print("SKIP %s (Windows only: %s)" % (case.name, case.windows_only))
+            skipped += 1
+            continue
+        locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
+        if case.locale and not locale_name.startswith(case.locale):
+            print("SKIP %s (needs a %s locale)" % (case.name, case.locale))
             skipped += 1
             continue
         if args.windows and case.missing and not helper:
