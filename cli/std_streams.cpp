@@ -1,18 +1,21 @@
 #include "cli/std_streams.h"
 
-#include <fcntl.h>
-
 #ifdef _WIN32
-#include <io.h>
 
 void stdStreamsEnsureOpen()
 {
-    // The C runtime of Windows gives a program without a console or
-    // redirection invalid standard handles, never a descriptor that the
-    // next open would reuse for the output file.
+    // Nothing to do: the C runtime's start-up code marks descriptors 0, 1
+    // and 2 as open whether or not the process was given a handle for them
+    // (one without gets the placeholder handle -2, and writes to it fail),
+    // so _open never hands out 0-2 and the output file cannot take a
+    // standard stream's number. Under wine, a child started without
+    // standard handles sees _get_osfhandle(1) == -2 and gets 3 from its
+    // first _open; the end-to-end cases "started without ..." run the tool
+    // that way and check that the output file holds only the WAV bytes.
 }
 
 #else
+#include <fcntl.h>
 #include <unistd.h>
 
 void stdStreamsEnsureOpen()

@@ -1,6 +1,6 @@
 #include "convert/frame_copy.h"
 
-#include <cstddef>
+#include <cstring>
 
 #include "wav/file_io.h"
 
@@ -9,40 +9,73 @@ namespace {
 constexpr std::size_t kFrame8Size = 2;
 constexpr std::size_t kFrame16Size = 4;
 constexpr std::uint8_t kSilence8 = 0x80;  // unsigned 8-bit samples centre on 128
+constexpr std::uint8_t kSilence16Byte = 0;
+constexpr std::size_t kWordSize = 8;
+constexpr std::size_t kBlockSize = 8 * kWordSize;  // one cache line
 
-// Frames move in batches through one fixed buffer, so memory use does not
-// depend on the file size. A multiple of both frame sizes.
-constexpr std::size_t kBatchBytes = 64 * 1024;
+static_assert(kFrameBatchBytes % kBlockSize == 0 && kWordSize % kFrame16Size == 0 &&
+                  kWordSize % kFrame8Size == 0,
+              "a batch holds whole blocks and a word whole frames");
 
-void silence8(std::uint8_t* frames, std::size_t count, int channel)
+// What silencing does to each byte of an 8-byte run of whole frames: keep
+// it (mask 0xFF, fill 0) or replace it (mask 0, fill the silence byte).
+// Words are loaded from and stored to memory byte for byte, so the same
+// pattern is right whatever the host's byte order.
+struct SilencePattern {
+    std::uint8_t keep[kWordSize];
+    std::uint8_t fill[kWordSize];
+};
+
+SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8_t silence)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        frames[i * kFrame8Size + channel] = kSilence8;
+    const std::size_t sampleSize = frameSize / 2;
+    SilencePattern p;
+    for (std::size_t i = 0; i < kWordSize; ++i) {
+        const bool silenced = (i % frameSize) / sampleSize == static_cast<std::size_t>(channel);
+        p.keep[i] = silenced ? 0x00 : 0xFF;
+        p.fill[i] = silenced ? silence : 0x00;
+    }
+    return p;
 }
 
-void silence16(std::uint8_t* frames, std::size_t count, int channel)
+// Silences the frames in bytes[0, count), count being whole frames. The
+// bulk goes in blocks of eight words, a shape that g++ and clang++ turn
+// into 16-byte vector instructions even at -O2 (a loop of single words they
+// leave scalar there), four to an iteration at -O3; then the few bytes
+// after the last whole block, with the same pattern (blocks start at
+// multiples of 8).
+void batchSilence(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
 {
-    const std::size_t first = static_cast<std::size_t>(channel) * 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        frames[i * kFrame16Size + first] = 0;
-        frames[i * kFrame16Size + first + 1] = 0;
+    std::uint64_t keep;
+    std::uint64_t fill;
+    std::memcpy(&keep, p.keep, kWordSize);
+    std::memcpy(&fill, p.fill, kWordSize);
+    const std::size_t blockBytes = count - count % kBlockSize;
+    for (std::size_t block = 0; block < blockBytes; block += kBlockSize) {
+        for (std::size_t i = 0; i < kBlockSize; i += kWordSize) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + block + i, kWordSize);
+            word = (word & keep) | fill;
+            std::memcpy(bytes + block + i, &word, kWordSize);
+        }
     }
+    for (std::size_t i = blockBytes; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>((bytes[i] & p.keep[i % kWordSize]) |
+                                             p.fill[i % kWordSize]);
 }
 
 // Copies frameCount frames of frameSize bytes. A short read still writes
 // every whole frame it got before failing, as a frame-by-frame copy would.
 int framesCopy(std::FILE* in, std::FILE* out, std::uint32_t frameCount, std::size_t frameSize,
-               int channel, void (*silence)(std::uint8_t*, std::size_t, int))
+               const SilencePattern& pattern)
 {
-    static_assert(kBatchBytes % kFrame8Size == 0 && kBatchBytes % kFrame16Size == 0,
-                  "a batch holds whole frames");
-    std::uint8_t batch[kBatchBytes];
-    const std::size_t framesPerBatch = kBatchBytes / frameSize;
+    std::uint8_t batch[kFrameBatchBytes];
+    const std::size_t framesPerBatch = kFrameBatchBytes / frameSize;
     std::uint32_t remaining = frameCount;
     while (remaining > 0) {
         const std::size_t wanted = remaining < framesPerBatch ? remaining : framesPerBatch;
         const std::size_t got = std::fread(batch, frameSize, wanted, in);
-        silence(batch, got, channel);
+        batchSilence(batch, got * frameSize, pattern);
         if (got > 0 && std::fwrite(batch, frameSize, got, out) != got)
             return -1;
         if (got != wanted)
@@ -62,12 +95,14 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return framesCopy(in, out, wavFrameCount(dataSize, 1), kFrame8Size, channel, silence8);
+    return framesCopy(in, out, wavFrameCount(dataSize, 1), kFrame8Size,
+                      silencePatternMake(kFrame8Size, channel, kSilence8));
 }
 
 int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return framesCopy(in, out, wavFrameCount(dataSize, 2), kFrame16Size, channel, silence16);
+    return framesCopy(in, out, wavFrameCount(dataSize, 2), kFrame16Size,
+                      silencePatternMake(kFrame16Size, channel, kSilence16Byte));
 }
 
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,

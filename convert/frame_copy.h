@@ -4,8 +4,19 @@
 #ifndef SIDEHUSH_CONVERT_FRAME_COPY_H
 #define SIDEHUSH_CONVERT_FRAME_COPY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// The frame loops move frames in batches of this many bytes through one
+// buffer on the stack, so memory use does not depend on the file size. A
+// multiple of 64: a batch holds whole frames of either width and whole
+// 64-byte blocks for the silencing. Measured on a 256 MiB 16-bit file on
+// tmpfs, as medians of interleaved runs against dd bs=128K: 32 KiB batches
+// took 1.39 x dd, 64 KiB 1.16 x, 128 KiB 1.09 x, 256 KiB and 512 KiB
+// 1.04 x, 1 MiB 1.08 x. Small batches pay for the system calls; a large one
+// falls out of the cache between the read, the silencing and the write.
+constexpr std::size_t kFrameBatchBytes = 256 * 1024;
 
 // Whole frames in a declared data size: the size taken as an unsigned 32-bit
 // number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).

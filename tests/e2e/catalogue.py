@@ -190,40 +190,28 @@ def wrapped(case, script):
 
 
 def stream_cases():
-    """Inputs that are pipes, and standard streams closed at start. A closed
-    descriptor would be handed to the next file the tool opens, and its
-    messages would land in the WAV data; the output must hold only the
-    header and the frames."""
+    """An input that is a pipe, and standard streams closed at start (the
+    main table's closed-stream rows cover the rest of the pairs: no standard
+    output with a success, no standard error with a failed copy, none of the
+    three). A closed descriptor would be handed to the next file the tool
+    opens; the output must hold only the header and the frames."""
     samples = ramp(40)
     good = wav(samples)
     short = wav(samples[:14], data_size=40)
     fields = fmt_fields()
     entries = (fmt_entry(16, fields), data_entry(40))
-    frames_present = canonical_header(40, 16, 200) + silenced(samples[:14], 16, 0)
-    cases = [
+    return [
         # bash names the pipe /dev/fd/63.
         wrapped(Case("input is a process substitution", [], files={"in.wav": good},
                      stdout=ANNOUNCE["L"], stderr=reader_open_failed("/dev/fd/63"),
                      status=255),
                 '"$@" <(cat in.wav) out.wav'),
-        wrapped(Case("standard error closed, conversion succeeds", ARGS, files={"in.wav": good},
-                     **success(samples, 16, 200, *entries)),
-                'exec "$@" 2>&-'),
-        wrapped(Case("standard error closed, copy fails", ARGS, files={"in.wav": short},
-                     **failure(*entries, output=frames_present)),
-                'exec "$@" 2>&-'),
-        wrapped(Case("standard output closed, conversion succeeds", ARGS,
-                     files={"in.wav": good}, stdout=b"",
-                     output=converted_file(samples, 16, 200, 0)),
-                'exec "$@" >&-'),
-        wrapped(Case("standard output closed, copy fails", ARGS, files={"in.wav": short},
-                     stdout=b"", stderr=DATA_WRITE_FAILED, status=255, output=frames_present),
-                'exec "$@" >&-'),
-        wrapped(Case("all three standard streams closed, copy fails", ARGS,
-                     files={"in.wav": short}, status=255, output=frames_present),
-                'exec "$@" <&- >&- 2>&-'),
+        Case("started without standard error, the conversion succeeding", ARGS, missing="e",
+             files={"in.wav": good}, **success(samples, 16, 200, *entries)),
+        Case("started without standard output, the copy failing", ARGS, missing="o",
+             files={"in.wav": short}, stderr=DATA_WRITE_FAILED, status=255,
+             output=canonical_header(40, 16, 200) + silenced(samples[:14], 16, 0)),
     ]
-    return cases
 
 
 # ---------------------------------------------------------------- large offsets

@@ -5,10 +5,18 @@ sees: standard output, standard error, the exit status and the output file.
 Expected texts are written here in UTF-8 and encoded with Python's cp932
 codec, an encoder independent of the tool's own Shift_JIS literals.
 
-Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--only NAME]
+Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
+                  [--std-handles-helper PATH] [--only NAME]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and cases that only make sense on Linux are skipped
+              (those that only make sense on Windows run instead)
+  --reference another build run natively (the Linux one): every output file
+              must be identical to the one it writes in the same case
+  --std-handles-helper
+              Windows: the helper that starts the executable without some of
+              its standard handles (tests/win/without_std_handles.cpp); on
+              Linux the cases that need it close descriptors instead
 """
 import argparse
 import os
@@ -190,7 +198,8 @@ class Case:
 
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
-                 linux_only=None, unchanged=None):
+                 linux_only=None, windows_only=None, unchanged=None, missing="",
+                 locale=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -202,6 +211,9 @@ class Case:
         self.check = check
         self.setup = setup
         self.linux_only = linux_only
+        self.windows_only = windows_only
+        self.missing = missing  # standard streams started closed: "i", "o", "e"
+        self.locale = locale  # runs only where LC_ALL (or LANG) starts with this
         self.unchanged = unchanged or []
 
 
@@ -580,10 +592,97 @@ def check_against_wave(source, letter):
     return check
 
 
+def host_difference_cases():
+    """What Windows does its own way: letter case and backslashes in names,
+    wildcards its C runtime could expand, and positions past 32 bits."""
+    good = wav(ramp(8))
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    same = sj("入力と出力が同じファイルです: ")
+    cases = [
+        Case("output is the input in other letter case", ["in.wav", "IN.WAV"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             windows_only="case-insensitive names",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b"IN.WAV\n", status=255),
+        Case("output is the input through .\\", ["in.wav", ".\\in.wav"],
+             files={"in.wav": good}, output_name=None, unchanged=["in.wav"],
+             windows_only="backslash separators",
+             stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+             stderr=same + b".\\in.wav\n", status=255),
+        # Under a Japanese locale wine makes code page 932 the ANSI code page:
+        # the names on disk are UTF-8, the program gets and prints them as
+        # Shift_JIS, and opens them by those bytes. "ソ" ends in 0x5C, the
+        # byte of a backslash.
+        Case("Shift_JIS names through the ANSI code page", ["in put ソ.wav", "出力.wav"],
+             files={"in put ソ.wav": good}, output_name="出力.wav",
+             windows_only="ANSI code page 932", locale="ja_JP",
+             stdout=success_stdout(sj("in put ソ.wav"), sj("出力.wav"), "L", *entries),
+             output=converted_file(ramp(8), 16, 200, 0)),
+        Case("Shift_JIS name of the input in other letter case", ["in put ソ.wav", "IN PUT ソ.WAV"],
+             files={"in put ソ.wav": good}, output_name=None, unchanged=["in put ソ.wav"],
+             windows_only="ANSI code page 932", locale="ja_JP",
+             stdout=ANNOUNCE["L"] + report(sj("in put ソ.wav"), *entries),
+             stderr=same + sj("IN PUT ソ.WAV\n"), status=255),
+        Case("a wildcard in a name is passed on, not expanded", ["*.wav", "out.wav"],
+             files={"in.wav": good},
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("*.wav"), status=255),
+    ]
+    # Two chunks of sparse filler put the sample data past 4 GiB: every seek
+    # and position must be 64 bits wide (long is 32 bits on Windows).
+    samples = ramp(16)
+    fields = fmt_fields()
+    fillers = (0xF0000000, 0x40000000)
+    cases.append(Case("sample data beyond 4 GiB", ["big.wav", "out.wav", "R"],
+                      setup=lambda d: sparse_wav_write(os.path.join(d, "big.wav"), fields,
+                                                       fillers, samples),
+                      stdout=success_stdout("big.wav", "out.wav", "R", fmt_entry(16, fields),
+                                            *[chunk_entry(b"JUNK", n) for n in fillers],
+                                            data_entry(len(samples))),
+                      output=converted_file(samples, 16, 200, 1)))
+    return cases
+
+
+def missing_stream_cases():
+    """Started with standard streams closed (on Windows: without their
+    handles), the tool must not let the output file take a standard stream's
+    number: the failure message written while the output is open would land
+    in the WAV data. A failure still ends with -1."""
+    fields = fmt_fields()
+    samples = ramp(64)
+    present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
+    short_stdout = ANNOUNCE["L"] + report("in.wav", fmt_entry(16, fields), data_entry(40))
+    short_output = canonical_header(40, 16, 200) + silenced(present, 16, 0)
+    cases = [
+        Case("started without standard output", ["in.wav", "out.wav"], missing="o",
+             files={"in.wav": wav(samples)}, output=converted_file(samples, 16, 200, 0)),
+        Case("started without standard error, the copy failing", ["in.wav", "out.wav"],
+             missing="e", files={"in.wav": wav(present, data_size=40)},
+             stdout=short_stdout, status=255, output=short_output),
+        Case("started without any standard stream, the copy failing", ["in.wav", "out.wav"],
+             missing="ioe", files={"in.wav": wav(present, data_size=40)},
+             status=255, output=short_output),
+        Case("input missing, started without standard error", ["nothere.wav", "out.wav"],
+             missing="e", stdout=ANNOUNCE["L"], status=255),
+    ]
+    return cases
+
+
+def sparse_wav_write(path, fields, filler_sizes, samples):
+    """A WAV file whose filler chunks are holes: large, yet cheap on disk."""
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
+        f.write(chunk(b"fmt ", fmt_record(fields)))
+        for size in filler_sizes:
+            f.write(b"JUNK" + struct.pack("<I", size))
+            f.seek(size, os.SEEK_CUR)
+        f.write(chunk(b"data", samples))
+
+
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + output_failure_cases()
-             + input_kind_cases() + real_world_cases())
+             + input_kind_cases() + host_difference_cases() + missing_stream_cases()
+             + real_world_cases())
 if __name__ == "__main__":
     # The malformed-input catalogue builds its rows with the helpers above,
     # from this very module (its ABSENT must be ours).
@@ -598,19 +697,55 @@ def crlf(data):
     return data.replace(b"\n", b"\r\n")
 
 
-def run_case(case, exe, launcher, windows):
+def files_lay_out(case, tmp):
+    d = os.fsencode(tmp)
+    for name, data in case.files.items():
+        name = os.fsencode(name)
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+    if case.setup:
+        case.setup(tmp)
+
+
+def reference_output(case, reference):
+    """The output file that the reference build writes in this case, or None."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
+        files_lay_out(case, tmp)
+        subprocess.run([reference] + case.args, cwd=tmp, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
+        return open(path, "rb").read() if os.path.isfile(path) else None
+
+
+def descriptors_closer(letters):
+    """For the child on Linux: closes the standard descriptors named."""
+    def close():
+        for letter, fd in (("i", 0), ("o", 1), ("e", 2)):
+            if letter in letters:
+                os.close(fd)
+    return close
+
+
+def windows_command_line(exe, args):
+    """The command line for CreateProcess, with the executable's path as
+    wine shows the Linux file system (drive Z:)."""
+    return subprocess.list2cmdline(["Z:" + exe.replace("/", "\\")]
+                                   + [os.fsdecode(a) for a in args])
+
+
+def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
         d = os.fsencode(tmp)
-        for name, data in case.files.items():
-            name = os.fsencode(name)
-            with open(os.path.join(d, name), "wb") as f:
-                f.write(data)
-        if case.setup:
-            case.setup(tmp)
+        files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
+        command, closer = case.wrap + launcher + [exe] + case.args, None
+        if case.missing and windows:
+            command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
+        elif case.missing:
+            closer = descriptors_closer(case.missing)
         try:
-            proc = subprocess.run(case.wrap + launcher + [exe] + case.args, cwd=tmp,
+            proc = subprocess.run(command, cwd=tmp, preexec_fn=closer,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, timeout=60)
         except subprocess.TimeoutExpired:
@@ -642,6 +777,8 @@ def run_case(case, exe, launcher, windows):
                     problem = case.check(out)
                     if problem:
                         failures.append(problem)
+                if reference and out != reference_output(case, reference):
+                    failures.append("output differs from the reference build's")
     return failures
 
 
@@ -650,9 +787,13 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--reference", default=None)
+    parser.add_argument("--std-handles-helper", default=None)
     parser.add_argument("--only", default=None, help="run the cases whose name holds this")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
+    reference = os.path.abspath(args.reference) if args.reference else None
+    helper = os.path.abspath(args.std_handles_helper) if args.std_handles_helper else None
     launcher = shlex.split(args.launcher)
     passed = failed = skipped = 0
     for case in ALL_CASES:
@@ -662,7 +803,20 @@ def main():
             print("SKIP %s (Linux only: %s)" % (case.name, case.linux_only))
             skipped += 1
             continue
-        failures = run_case(case, exe, launcher, args.windows)
+        if not args.windows and case.windows_only:
+            print("SKIP %s (Windows only: %s)" % (case.name, case.windows_only))
+            skipped += 1
+            continue
+        locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
+        if case.locale and not locale_name.startswith(case.locale):
+            print("SKIP %s (needs a %s locale)" % (case.name, case.locale))
+            skipped += 1
+            continue
+        if args.windows and case.missing and not helper:
+            print("SKIP %s (needs --std-handles-helper)" % case.name)
+            skipped += 1
+            continue
+        failures = run_case(case, exe, launcher, args.windows, reference, helper)
         if failures:
             failed += 1
             print("FAIL %s" % case.name)

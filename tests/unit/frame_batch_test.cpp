@@ -1,0 +1,223 @@
+// The frame loops copy in batches of kFrameBatchBytes; what the user sees
+// must be what a copy of one frame per read and write call gives. Each case
+// runs the real loop on a file and compares its status and output bytes
+// with such a copy, written out plainly below, at the sizes where batching
+// can go wrong: around batch boundaries and at every byte inside a frame.
+#include "convert/frame_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+constexpr std::int64_t kBatch = static_cast<std::int64_t>(kFrameBatchBytes);
+// Bytes before the samples, as a header would be: the loop must start at
+// dataOffset, and batches then do not start on the file's block boundaries.
+constexpr std::size_t kDataOffset = 44;
+
+struct Layout {
+    const char* name;
+    std::uint16_t bytesPerSample;
+    int channel;
+};
+
+const Layout kLayouts[] = {
+    {"u8Left", 1, 0},
+    {"u8Right", 1, 1},
+    {"s16Left", 2, 0},
+    {"s16Right", 2, 1},
+};
+
+std::int64_t frameSizeOf(const Layout& layout)
+{
+    return 2 * layout.bytesPerSample;
+}
+
+// A length in bytes as batches, frames of the layout's size and bytes.
+struct Span {
+    std::int64_t batches;
+    std::int64_t frames;
+    std::int64_t bytes;
+};
+
+std::int64_t spanBytes(const Span& s, const Layout& layout)
+{
+    return s.batches * kBatch + s.frames * frameSizeOf(layout) + s.bytes;
+}
+
+struct Extent {
+    std::string name;
+    Span present;   // sample bytes in the file
+    Span declared;  // the dataSize passed to the loop
+};
+
+struct Result {
+    int status;
+    Bytes out;
+};
+
+// Every byte differs from its neighbours and from the silence values often
+// enough that a frame copied from the wrong place or left unsilenced shows.
+Bytes samplesMake(std::int64_t count)
+{
+    Bytes b(static_cast<std::size_t>(count));
+    std::uint32_t x = 2463534242u;
+    for (auto& byte : b) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = static_cast<std::uint8_t>(x >> 24);
+    }
+    return b;
+}
+
+// One frame per call: read a whole frame or fail, silence the sample of the
+// channel, write the frame.
+Result oneFrameAtATimeCopy(const Bytes& samples, std::int32_t dataSize, const Layout& layout)
+{
+    const std::size_t sampleSize = layout.bytesPerSample;
+    const std::size_t frameSize = 2 * sampleSize;
+    const std::uint8_t silence = layout.bytesPerSample == 1 ? 0x80 : 0x00;
+    const std::uint64_t frames = static_cast<std::uint32_t>(dataSize) / frameSize;
+    Result r{0, {}};
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        const std::size_t at = static_cast<std::size_t>(f) * frameSize;
+        if (at + frameSize > samples.size()) {
+            r.status = -1;
+            break;
+        }
+        Bytes frame(samples.begin() + at, samples.begin() + at + frameSize);
+        for (std::size_t i = 0; i < sampleSize; ++i)
+            frame[layout.channel * sampleSize + i] = silence;
+        r.out.insert(r.out.end(), frame.begin(), frame.end());
+    }
+    return r;
+}
+
+Result frameLoopRun(const Bytes& samples, std::int32_t dataSize, const Layout& layout)
+{
+    Bytes file(kDataOffset + samples.size(), 0xEE);
+    std::copy(samples.begin(), samples.end(), file.begin() + kDataOffset);
+    const std::string inPath = tempPath("batch-in.raw");
+    const std::string outPath = tempPath("batch-out.raw");
+    fileWrite(inPath, file);
+    std::FILE* in = std::fopen(inPath.c_str(), "rb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    EXPECT_NE(in, nullptr);
+    EXPECT_NE(out, nullptr);
+    Result r{-2, {}};
+    if (in != nullptr && out != nullptr)
+        r.status = wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
+                                layout.channel);
+    if (in != nullptr)
+        std::fclose(in);
+    if (out != nullptr)
+        std::fclose(out);
+    r.out = fileRead(outPath);
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+    return r;
+}
+
+void expectSameAsOneFrameAtATime(const Bytes& samples, std::int32_t dataSize,
+                                 const Layout& layout)
+{
+    const Result expected = oneFrameAtATimeCopy(samples, dataSize, layout);
+    const Result got = frameLoopRun(samples, dataSize, layout);
+    EXPECT_EQ(got.status, expected.status);
+    ASSERT_EQ(got.out.size(), expected.out.size());
+    // One mismatch is enough to see the fault; a million would bury it.
+    for (std::size_t i = 0; i < got.out.size(); ++i)
+        ASSERT_EQ(got.out[i], expected.out[i]) << "first difference at output byte " << i;
+}
+
+std::vector<Extent> extentsMake()
+{
+    std::vector<Extent> e = {
+        {"oneBatch", {1, 0, 0}, {1, 0, 0}},
+        {"oneBatchAndOneFrame", {1, 1, 0}, {1, 1, 0}},
+        {"oneBatchLessOneFrame", {1, -1, 0}, {1, -1, 0}},
+        {"oneFrame", {0, 1, 0}, {0, 1, 0}},
+        {"empty", {0, 0, 0}, {0, 0, 0}},
+        {"sizeEndsMidBatch", {2, 1001, 0}, {2, 1001, 0}},
+        {"sizeSmallerThanData", {3, 0, 0}, {1, 3, 0}},
+        {"sizeEndsInsideAFrame", {2, 0, 0}, {1, 0, 1}},
+        {"sizeEndsInsideALaterFrame", {2, 0, 0}, {1, 5, 3}},
+    };
+    // Short reads: the declared size runs past the samples present, which end
+    // at each byte of a frame, around each batch boundary and mid-batch.
+    const Span ends[] = {{0, 0, 0}, {1, -1, 0}, {1, 0, 0}, {2, -1, 0}, {2, 0, 0}, {2, 777, 0}};
+    const char* endNames[] = {"start", "batch1LessFrame", "batch1", "batch2LessFrame", "batch2",
+                              "midBatch3"};
+    for (std::size_t i = 0; i < sizeof ends / sizeof ends[0]; ++i) {
+        for (std::int64_t extra = 0; extra < 4; ++extra) {
+            const Span present = {ends[i].batches, ends[i].frames, extra};
+            e.push_back({std::string("shortReadAt_") + endNames[i] + "_plus" +
+                             std::to_string(extra),
+                         present, {4, 0, 0}});
+        }
+    }
+    return e;
+}
+
+using BatchCase = std::tuple<Layout, Extent>;
+
+class FrameBatching : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
+{
+    const Layout& layout = std::get<0>(GetParam());
+    const Extent& extent = std::get<1>(GetParam());
+    const Bytes samples = samplesMake(spanBytes(extent.present, layout));
+    const auto dataSize = static_cast<std::int32_t>(spanBytes(extent.declared, layout));
+    expectSameAsOneFrameAtATime(samples, dataSize, layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndShortReads, FrameBatching,
+    ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::ValuesIn(extentsMake())),
+    [](const ::testing::TestParamInfo<BatchCase>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A size with the top bit set is a frame count of a billion or more: the copy
+// runs to the end of the samples, a batch at a time, and fails there.
+TEST(FrameBatchingSize, TopBitSetCopiesToTheEndThenFails)
+{
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const Bytes samples = samplesMake(2 * kBatch + 3 * frameSizeOf(layout) + 1);
+        expectSameAsOneFrameAtATime(samples, INT32_MIN + 6, layout);
+        expectSameAsOneFrameAtATime(samples, -1, layout);
+    }
+}
+
+// A batch that cannot be written ends the copy with -1, not only the last
+// flush: the device accepts nothing.
+TEST(FrameBatchingWrite, FailedWriteFails)
+{
+    std::FILE* out = std::fopen("/dev/full", "wb");
+    if (out == nullptr)
+        GTEST_SKIP() << "no /dev/full on this host";
+    const std::string inPath = tempPath("full-in.raw");
+    fileWrite(inPath, samplesMake(3 * kBatch));
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        std::FILE* in = std::fopen(inPath.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        EXPECT_EQ(wavDataWrite(in, out, 0, static_cast<std::int32_t>(3 * kBatch),
+                               layout.bytesPerSample, layout.channel),
+                  -1);
+        std::fclose(in);
+        std::clearerr(out);
+    }
+    std::fclose(out);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+# Tests of the Windows build, run under wine. The end-to-end table drives
+# sidehush.exe expecting CR LF line ends on its text streams (the C runtime
+# writes them in text mode), skips the cases that need Linux and runs those
+# that need Windows. Given SIDEHUSH_REFERENCE_EXE, a native Linux build,
+# every output file must also be identical to the one that build writes.
+find_program(SIDEHUSH_WINE wine REQUIRED)
+find_program(SIDEHUSH_WINESERVER wineserver REQUIRED)
+set(SIDEHUSH_REFERENCE_EXE "" CACHE FILEPATH
+    "A native sidehush whose output files the Windows build must match byte for byte")
+
+set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# A Japanese locale, built into the build tree, makes code page 932 wine's
+# ANSI code page: the code page in which a Japanese Windows passes file
+# names to a program's main().
+set(ja_locale_dir ${CMAKE_BINARY_DIR}/locale)
+set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
+
+# A new prefix announces itself on standard error, and a wineserver started
+# by a test's wine would hold the test's output pipes open until it leaves:
+# make the prefix once and keep one server up for all the tests, detached
+# from every pipe (it leaves 30 s after its last client, or when wine_stop
+# ends it). What the start prints goes to wine_start.log.
+add_test(NAME wine_start
+  COMMAND sh -c "mkdir -p '${wine_prefix}' '${ja_locale_dir}' && exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && localedef -i ja_JP -f UTF-8 '${ja_locale_dir}/ja_JP.UTF-8' && '${SIDEHUSH_WINESERVER}' -p30 && '${SIDEHUSH_WINE}' wineboot --init")
+add_test(NAME wine_stop COMMAND sh -c "'${SIDEHUSH_WINESERVER}' -k; exit 0")
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
+
+# Starts sidehush.exe without some of its standard handles.
+add_executable(without_std_handles win/without_std_handles.cpp)
+
+set(reference_args "")
+if(SIDEHUSH_REFERENCE_EXE)
+  set(reference_args --reference ${SIDEHUSH_REFERENCE_EXE})
+endif()
+add_test(NAME e2e_wine
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
+          --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
+          --std-handles-helper $<TARGET_FILE:without_std_handles>)
+set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}")
