@@ -57,6 +57,19 @@ struct Extent {
     Span declared;  // the dataSize passed to the loop
 };
 
+// Test names and failure messages show the names. Without these, GoogleTest
+// prints the records' raw bytes, padding and unused string storage included:
+// uninitialised memory, which valgrind's memcheck reports.
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
+
+void PrintTo(const Extent& extent, std::ostream* os)
+{
+    *os << extent.name;
+}
+
 struct Result {
     int status;
     Bytes out;
