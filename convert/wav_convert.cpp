@@ -79,7 +79,9 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
         std::fclose(out);
         return -1;
     }
-    std::FILE* in = std::fopen(inputPath, "rb");
+    // Opened with the same check as the first time: had the name come to
+    // stand for a FIFO in between, a plain open could block.
+    std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
         std::fprintf(stderr, MSG_OPEN_FAILED, inputPath);
         std::fclose(out);

@@ -4,6 +4,9 @@
 
 #include "convert/frame_copy.h"
 #include "test_util.h"
+#include "wav/messages.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +105,26 @@ TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     Bytes want = canonicalWav(8, 200, {0x80, 0x20, 0x80, 0x40});
     EXPECT_EQ(fileRead(outPath), want);
+}
+
+}  // namespace
+
+namespace {
+
+// The input is opened a second time for the copy. Should its name now stand
+// for something that is not a regular file (here a directory, which fopen
+// would open), the pass reports the open failure and keeps just the header.
+TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
+{
+    const std::string dir = tempPath("gone");
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string outPath = tempPath("reopen-out.wav");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wavConvert(dir.c_str(), outPath.c_str(), 200, 16, 44, 8, 0), -1);
+    char want[512];
+    std::snprintf(want, sizeof want, MSG_OPEN_FAILED, dir.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), want);
+    EXPECT_EQ(fileRead(outPath).size(), 44u);
 }
 
 }  // namespace
