@@ -5,13 +5,11 @@ standard error, the exit status, and the output file's bytes or its absence.
 No input may crash the tool, hang it, or end in a success that did not
 happen. The rows are built with the helpers of run_e2e.py.
 """
-import os
-import struct
 
 from run_e2e import (ANNOUNCE, DATA_WRITE_FAILED, NO_DATA, NO_FMT, Case, canonical_header,
                      chunk, chunk_entry, converted_file, data_entry, fmt_entry, fmt_fields,
                      fmt_record, ramp, reader_open_failed, refusal, report, riff, short_riff,
-                     silenced, sj, success_stdout, title, wav)
+                     silenced, sj, sparse_input, success_stdout, title, wav)
 
 ARGS = ["in.wav", "out.wav"]
 
@@ -135,13 +133,6 @@ def tiny_chunks_cases():
 
 # ---------------------------------------------------------------- format record
 
-def header_with_rate(data_size, bits, rate):
-    """The output header for any 32-bit rate: the byte rate wraps in 32 bits."""
-    width = bits // 8
-    h = canonical_header(data_size, bits, 0)
-    return h[:24] + struct.pack("<II", rate, (rate * width * 2) & 0xFFFFFFFF) + h[32:]
-
-
 def fmt_field_cases():
     """Zero and extreme fields of the format record. Only the channel count,
     the format code and the bits are checked; the rest pass through to the
@@ -163,7 +154,7 @@ def fmt_field_cases():
         cases.append(Case("fmt with " + name, ARGS,
                           files={"in.wav": wav(samples, fields=fields)},
                           **success(samples, 16, rate, fmt_entry(16, fields), data_entry(8),
-                                    output=header_with_rate(8, 16, rate)
+                                    output=canonical_header(8, 16, rate)
                                     + silenced(samples, 16, 0))))
     return cases
 
@@ -248,24 +239,9 @@ def large_offset_cases():
             row = failure(*entries, stderr=DATA_WRITE_FAILED, channel=letter,
                           output=converted_file(samples, bits, rate, channel, declared)[:44]
                           + silenced(samples, bits, channel))
-        setup = sparse_input(pieces, position, tail)
+        setup = sparse_input("in.wav", pieces, position, tail)
         cases.append(Case(name, ["in.wav", "out.wav", letter], setup=setup, **row))
     return cases
-
-
-def sparse_input(pieces, tail_position, tail):
-    """Writes in.wav as the RIFF header, the (position, bytes) pieces and
-    the tail at tail_position, with holes in between: gigabytes of apparent
-    size that take no disk and no time to make."""
-    def setup(directory):
-        with open(os.path.join(directory, "in.wav"), "wb") as f:
-            f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
-            for position, data in pieces:
-                f.seek(position)
-                f.write(data)
-            f.seek(tail_position)
-            f.write(tail)
-    return setup
 
 
 # ---------------------------------------------------------------- all

@@ -21,7 +21,6 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
 import argparse
 import os
 import shlex
-import shutil
 import struct
 import subprocess
 import sys
@@ -173,7 +172,8 @@ def silenced(samples, bits, channel):
 def canonical_header(data_size, bits, rate):
     width = bits // 8
     return (b"RIFF" + struct.pack("<I", (data_size + 36) & 0xFFFFFFFF) + b"WAVE"
-            + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, rate, rate * width * 2, width * 2, bits)
+            + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, rate, (rate * width * 2) & 0xFFFFFFFF,
+                                    width * 2, bits)
             + b"data" + struct.pack("<I", data_size & 0xFFFFFFFF))
 
 
@@ -632,9 +632,12 @@ def host_difference_cases():
     samples = ramp(16)
     fields = fmt_fields()
     fillers = (0xF0000000, 0x40000000)
+    pieces, position = [(12, chunk(b"fmt ", fmt_record(fields)))], 12 + 24
+    for size in fillers:
+        pieces.append((position, chunk(b"JUNK", b"", size)))
+        position += 8 + size
     cases.append(Case("sample data beyond 4 GiB", ["big.wav", "out.wav", "R"],
-                      setup=lambda d: sparse_wav_write(os.path.join(d, "big.wav"), fields,
-                                                       fillers, samples),
+                      setup=sparse_input("big.wav", pieces, position, chunk(b"data", samples)),
                       stdout=success_stdout("big.wav", "out.wav", "R", fmt_entry(16, fields),
                                             *[chunk_entry(b"JUNK", n) for n in fillers],
                                             data_entry(len(samples))),
@@ -667,15 +670,19 @@ def missing_stream_cases():
     return cases
 
 
-def sparse_wav_write(path, fields, filler_sizes, samples):
-    """A WAV file whose filler chunks are holes: large, yet cheap on disk."""
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
-        f.write(chunk(b"fmt ", fmt_record(fields)))
-        for size in filler_sizes:
-            f.write(b"JUNK" + struct.pack("<I", size))
-            f.seek(size, os.SEEK_CUR)
-        f.write(chunk(b"data", samples))
+def sparse_input(name, pieces, tail_position, tail):
+    """A setup that writes the file name as the RIFF header, the (position,
+    bytes) pieces and the tail at tail_position, with holes in between:
+    gigabytes of apparent size that take no disk and no time to make."""
+    def setup(directory):
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
+            for position, data in pieces:
+                f.seek(position)
+                f.write(data)
+            f.seek(tail_position)
+            f.write(tail)
+    return setup
 
 
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
