@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "convert/wav_convert.h"
+#include "test_util.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -43,34 +44,6 @@ void tempFilesCreate()
     std::atexit(tempFilesRemove);
 }
 
-void bytesToFile(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size))
-        std::abort();
-    std::fclose(f);
-}
-
-std::vector<std::uint8_t> fileBytes(const std::string& path)
-{
-    std::vector<std::uint8_t> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        std::abort();
-    std::uint8_t chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(f);
-    return bytes;
-}
-
-std::uint32_t le32At(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
-}
-
 // The output of one conversion, checked byte by byte against the input held
 // in memory: a 44-byte header declaring the whole frames of the declared
 // size, then every whole frame the input holds up to that size, one channel
@@ -79,7 +52,7 @@ void outputCheck(const std::uint8_t* input, std::size_t inputSize, std::uint32_t
                  std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
                  int channel, bool succeeded)
 {
-    const std::vector<std::uint8_t> out = fileBytes(gOutputPath);
+    const Bytes out = fileRead(gOutputPath);
     const std::size_t width = bitsPerSample / 8;
     const std::size_t frame = 2 * width;
     const std::size_t declared = static_cast<std::uint32_t>(dataSize);
@@ -92,8 +65,8 @@ void outputCheck(const std::uint8_t* input, std::size_t inputSize, std::uint32_t
     const std::size_t copied = present < whole ? present : whole;
     if (succeeded != (present >= whole))
         std::abort();
-    if (out.size() != 44 + copied || le32At(out, 4) != static_cast<std::uint32_t>(whole + 36) ||
-        le32At(out, 24) != sampleRate || le32At(out, 40) != whole)
+    if (out.size() != 44 + copied || readLe32(out, 4) != static_cast<std::uint32_t>(whole + 36) ||
+        readLe32(out, 24) != sampleRate || readLe32(out, 40) != whole)
         std::abort();
     const std::uint8_t silence = width == 1 ? 0x80 : 0x00;
     for (std::size_t i = 0; i < copied; ++i) {
@@ -126,7 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    bytesToFile(gInputPath, data, size);
+    fileWrite(gInputPath, Bytes(data, data + size));
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
     std::int64_t dataOffset = 0;
