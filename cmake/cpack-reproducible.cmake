@@ -1,0 +1,14 @@
+# Two builds of one commit, in two directories or on two days, give the same
+# package bytes. The compiler's part is -ffile-prefix-map (CMakeLists.txt);
+# here, cpack's: every file and folder in the package gets the time of the
+# last commit (SOURCE_DATE_EPOCH, unless it is set already), and the
+# executable loses its .comment section (the compilers' version strings,
+# which lintian counts as an unneeded section).
+find_package(Git QUIET)
+set(CPACK_SIDEHUSH_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_SIDEHUSH_GIT "${GIT_EXECUTABLE}")
+set(CPACK_SIDEHUSH_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-pre-build.cmake)
+# Owner and group root:root in the archives, whoever builds them.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
