@@ -8,9 +8,6 @@
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)
-# Folders in the packages are rwxr-xr-x whatever the umask of the build.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(SIDEHUSH_MAINTAINER "sidehush developers <sidehush@invalid>" CACHE STRING
     "Maintainer named in the Debian package: Name <address>")
