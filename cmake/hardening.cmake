@@ -33,10 +33,13 @@ endif()
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 
-# Compiles and links a program with FLAG on the compiler's and the linker's
-# command line; both must accept it without a warning.
+# Compiles and links a program with FLAG on the linker's command line (and
+# on the compiler's, unless it is a -Wl, flag, which clang++ would call
+# unused there); they must accept it without a warning.
 function(sidehush_check_link_flag flag var)
-  set(CMAKE_REQUIRED_FLAGS "${flag}")
+  if(NOT flag MATCHES "^-Wl,")
+    set(CMAKE_REQUIRED_FLAGS "${flag}")
+  endif()
   set(CMAKE_REQUIRED_LINK_OPTIONS "${flag}")
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("int main() { return 0; }" ${var}
