@@ -1,8 +1,8 @@
 # Run by cpack on the staged files, before it archives them
 # (CPACK_PRE_BUILD_SCRIPTS): drops the .comment section of the ELF
-# executables, gives every file and folder the time SOURCE_DATE_EPOCH, and
-# makes them readable by all and writable by the owner only, whatever the
-# umask of the build.
+# executables, and makes every file and folder readable by all and writable
+# by its owner only, whatever the umask of the build. (Their times need no
+# care here: CPack gives every archive entry the time SOURCE_DATE_EPOCH.)
 file(GLOB_RECURSE staged LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(path IN LISTS staged)
   if(NOT IS_DIRECTORY ${path} AND NOT IS_SYMLINK ${path} AND CPACK_SIDEHUSH_OBJCOPY)
@@ -15,7 +15,3 @@ foreach(path IN LISTS staged)
 endforeach()
 execute_process(COMMAND chmod -R u+rwX,go=rX ${CPACK_TEMPORARY_DIRECTORY}
                 COMMAND_ERROR_IS_FATAL ANY)
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${CPACK_TEMPORARY_DIRECTORY} ${staged}
-                  COMMAND_ERROR_IS_FATAL ANY)
-endif()

@@ -1,8 +1,7 @@
 # Read by cpack before it makes each package (CPACK_PROJECT_CONFIG_FILE).
-# SOURCE_DATE_EPOCH, the time every file in the package is given, is the
-# time of the last commit of the source tree unless the caller set it; it is
-# also the time cpack itself writes into the archives' headers where it
-# honours the variable.
+# SOURCE_DATE_EPOCH, the time CPack gives every entry of the archives (and
+# the .deb's members), is the time of the last commit of the source tree
+# unless the caller set it.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_SIDEHUSH_GIT)
   execute_process(COMMAND ${CPACK_SIDEHUSH_GIT} -C ${CPACK_SIDEHUSH_SOURCE_DIR} log -1 --format=%ct
                   RESULT_VARIABLE status OUTPUT_VARIABLE epoch ERROR_QUIET
@@ -12,5 +11,5 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_SIDEHUSH_GIT)
   endif()
 endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  message(STATUS "SOURCE_DATE_EPOCH unset and no git history: the files keep their own times")
+  message(STATUS "SOURCE_DATE_EPOCH unset and no git history: the archives get the files' own times")
 endif()
