@@ -11,5 +11,5 @@ set(CPACK_SIDEHUSH_GIT "${GIT_EXECUTABLE}")
 set(CPACK_SIDEHUSH_OBJCOPY "${CMAKE_OBJCOPY}")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-project.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-pre-build.cmake)
-# Owner and group root:root in the archives, whoever builds them.
+# The .deb's control files get Debian's modes (0644), whatever the umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
