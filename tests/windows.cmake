@@ -5,8 +5,6 @@
 # every output file must also be identical to the one that build writes.
 find_program(SIDEHUSH_WINE wine REQUIRED)
 find_program(SIDEHUSH_WINESERVER wineserver REQUIRED)
-set(SIDEHUSH_REFERENCE_EXE "" CACHE FILEPATH
-    "A native sidehush whose output files the Windows build must match byte for byte")
 
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
@@ -30,10 +28,6 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${w
 # Starts sidehush.exe without some of its standard handles.
 add_executable(without_std_handles win/without_std_handles.cpp)
 
-set(reference_args "")
-if(SIDEHUSH_REFERENCE_EXE)
-  set(reference_args --reference ${SIDEHUSH_REFERENCE_EXE})
-endif()
 add_test(NAME e2e_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
           --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}

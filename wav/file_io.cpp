@@ -49,6 +49,11 @@ bool filesAreSame(const char* pathA, const char* pathB)
 
 #else
 
+// Chunks can lie beyond 2 and 4 GiB: on a 32-bit host fseeko and ftello
+// reach them only with the 64-bit off_t that _FILE_OFFSET_BITS=64 selects
+// (the build defines it); without it they would fail or wrap.
+static_assert(sizeof(off_t) >= 8, "file positions need a 64-bit off_t: define _FILE_OFFSET_BITS=64");
+
 int fileSeek(std::FILE* stream, std::int64_t position)
 {
     if (position < 0)
