@@ -128,3 +128,62 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Read and write system calls this process has made, from the kernel's I/O
+// accounting (/proc/self/io); false where there is none.
+bool ioCallsCount(long long* reads, long long* writes)
+{
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr)
+        return false;
+    int found = 0;
+    char line[128];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        found += std::sscanf(line, "syscr: %lld", reads);
+        found += std::sscanf(line, "syscw: %lld", writes);
+    }
+    std::fclose(f);
+    return found == 2;
+}
+
+// A batch goes out in one write(2), straight from the batch buffer: the
+// output holds the header (one call), then one call per whole batch and one
+// for the rest. Each batch is read in one call too; the bound leaves room
+// for the reads that position the input and find its end.
+TEST(Convert, WritesAndReadsEachBatchInOneCall)
+{
+    const std::uint32_t batch = kFrameBatchBytes;
+    const struct Row {
+        const char* name;
+        std::uint16_t bits;
+        std::uint32_t dataBytes;
+        long long writes;
+    } rows[] = {
+        {"sixteenBitOneBatch", 16, batch, 2},
+        {"sixteenBitThreeBatchesAndSomeFrames", 16, 3 * batch + 4 * 100, 5},
+        {"eightBitTwoBatchesAndOneFrame", 8, 2 * batch + 2, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string inPath = tempPath("calls.wav");
+        const std::string outPath = tempPath("calls-out.wav");
+        fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
+        long long readsBefore = 0, writesBefore = 0, readsAfter = 0, writesAfter = 0;
+        if (!ioCallsCount(&readsBefore, &writesBefore))
+            GTEST_SKIP() << "no /proc/self/io on this host";
+        const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, r.bits, 44,
+                                      static_cast<std::int32_t>(r.dataBytes), 0);
+        ASSERT_TRUE(ioCallsCount(&readsAfter, &writesAfter));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(writesAfter - writesBefore, r.writes);
+        const long long batches = r.dataBytes / batch + (r.dataBytes % batch != 0 ? 1 : 0);
+        EXPECT_LE(readsAfter - readsBefore, batches + 4);
+        EXPECT_EQ(fileRead(outPath).size(), 44u + r.dataBytes);
+        std::remove(inPath.c_str());
+        std::remove(outPath.c_str());
+    }
+}
+
+}  // namespace
