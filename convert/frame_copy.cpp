@@ -95,6 +95,8 @@ __attribute__((target("avx2"))) void batchSilenceAvx2(std::uint8_t* bytes, std::
     const __m256i fill = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fillBytes));
     const std::size_t stepBytes = count - count % kAvx2Step;
     for (std::size_t step = 0; step < stepBytes; step += kAvx2Step) {
+        // Unrolled at -O2 too, which otherwise keeps the inner loop.
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < kAvx2Step; i += kAvx2Size) {
             __m256i* at = reinterpret_cast<__m256i*>(bytes + step + i);
             const __m256i v = _mm256_loadu_si256(at);
