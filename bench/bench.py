@@ -8,6 +8,9 @@
   bench.py same-samples A.wav B.wav
       Exit 0 when the two files' "data" payloads are equal byte for byte
       (headers differ between tools: ffmpeg adds a LIST chunk).
+  bench.py build-flags BUILD_DIR
+      The compiler and flags the build used for the frame loops, from its
+      compile_commands.json: the table then says what binary it timed.
   bench.py table RESULTS_DIR TITLE [--targets]
       Reads the hyperfine JSON exports (RESULTS_DIR/<input>.<round>.json) and
       the GNU time figures (RESULTS_DIR/<input>.<tool>.rss, KiB) and prints a
@@ -25,7 +28,7 @@ CHUNK = 1 << 20
 SAMPLE_RATE = 44100
 TOOLS = ["sidehush", "sox", "ffmpeg", "dd", "cat"]
 TARGETS = [  # (label, numerator, denominator, bound, the ratio must be below the bound)
-    ("sidehush/dd <= 1.10", "sidehush", "dd", 1.10, True),
+    ("sidehush/dd <= 1.05", "sidehush", "dd", 1.05, True),
     ("sox/sidehush >= 5", "sox", "sidehush", 5.0, False),
     ("ffmpeg/sidehush >= 3", "ffmpeg", "sidehush", 3.0, False),
 ]
@@ -79,6 +82,16 @@ def same_samples(path_a, path_b):
                 return 1
             done += n
     return 0
+
+
+def build_flags(build_dir):
+    with open(os.path.join(build_dir, "compile_commands.json")) as f:
+        for entry in json.load(f):
+            if entry["file"].endswith(os.path.join("convert", "frame_copy.cpp")):
+                words = entry["command"].split()
+                kept = [w for w in words[1:] if w.startswith(("-O", "-D", "-f", "-m", "-g"))]
+                return os.path.basename(words[0]) + " " + " ".join(kept)
+    return "unknown"
 
 
 def input_order(name):
@@ -151,6 +164,9 @@ def main():
         return 0
     if command == "same-samples":
         return same_samples(args[0], args[1])
+    if command == "build-flags":
+        print(build_flags(args[0]))
+        return 0
     if command == "table":
         table(args[0], args[1], "--targets" in args[2:])
         return 0

@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+// The AVX2 loop is built with the target attribute, for this one function:
+// the rest of the program, and the binary as a whole, still runs on any
+// x86 CPU, and the loop runs only where the CPU reports AVX2.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SIDEHUSH_AVX2_LOOP 1
+#endif
+
 #include "wav/file_io.h"
 
 namespace {
@@ -44,7 +52,7 @@ SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8
 // leave scalar there), four to an iteration at -O3; then the few bytes
 // after the last whole block, with the same pattern (blocks start at
 // multiples of 8).
-void batchSilence(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
+void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
 {
     std::uint64_t keep;
     std::uint64_t fill;
@@ -64,12 +72,70 @@ void batchSilence(std::uint8_t* bytes, std::size_t count, const SilencePattern& 
                                              p.fill[i % kWordSize]);
 }
 
+#ifdef SIDEHUSH_AVX2_LOOP
+constexpr std::size_t kAvx2Size = 32;
+constexpr std::size_t kAvx2Step = 4 * kAvx2Size;  // two cache lines an iteration
+
+static_assert(kAvx2Size % kWordSize == 0, "a vector holds whole words");
+
+// The same silencing, 32 bytes an operation: the bulk in steps of four
+// vectors, then what is left after the last whole step (fewer than 128
+// bytes, starting at a multiple of 8) with the portable loop. The vector
+// patterns repeat the word patterns byte for byte.
+__attribute__((target("avx2"))) void batchSilenceAvx2(std::uint8_t* bytes, std::size_t count,
+                                                      const SilencePattern& p)
+{
+    std::uint8_t keepBytes[kAvx2Size];
+    std::uint8_t fillBytes[kAvx2Size];
+    for (std::size_t i = 0; i < kAvx2Size; ++i) {
+        keepBytes[i] = p.keep[i % kWordSize];
+        fillBytes[i] = p.fill[i % kWordSize];
+    }
+    const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keepBytes));
+    const __m256i fill = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fillBytes));
+    const std::size_t stepBytes = count - count % kAvx2Step;
+    for (std::size_t step = 0; step < stepBytes; step += kAvx2Step) {
+        // Unrolled at -O2 too, which otherwise keeps the inner loop.
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < kAvx2Step; i += kAvx2Size) {
+            __m256i* at = reinterpret_cast<__m256i*>(bytes + step + i);
+            const __m256i v = _mm256_loadu_si256(at);
+            _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(v, keep), fill));
+        }
+    }
+    batchSilencePortable(bytes + stepBytes, count - stepBytes, p);
+}
+
+bool cpuHasAvx2()
+{
+    __builtin_cpu_init();  // harmless when the start-up code has run it already
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+SilenceLoop gForcedLoop = kSilenceLoopFastest;
+
+using BatchSilenceFn = void (*)(std::uint8_t*, std::size_t, const SilencePattern&);
+
+// A plain function pointer, not an ifunc or target_clones: those need the
+// dynamic loader's help, which mingw-w64 and static musl builds lack.
+BatchSilenceFn batchSilenceChoose()
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    if (gForcedLoop != kSilenceLoopPortable && cpuHasAvx2())
+        return batchSilenceAvx2;
+#endif
+    return batchSilencePortable;
+}
+
 // Copies frameCount frames of frameSize bytes. A short read still writes
 // every whole frame it got before failing, as a frame-by-frame copy would.
 int framesCopy(std::FILE* in, std::FILE* out, std::uint32_t frameCount, std::size_t frameSize,
                const SilencePattern& pattern)
 {
-    std::uint8_t batch[kFrameBatchBytes];
+    // Aligned to a cache line, so that no vector straddles two.
+    alignas(64) std::uint8_t batch[kFrameBatchBytes];
+    const BatchSilenceFn batchSilence = batchSilenceChoose();
     const std::size_t framesPerBatch = kFrameBatchBytes / frameSize;
     std::uint32_t remaining = frameCount;
     while (remaining > 0) {
@@ -86,6 +152,19 @@ int framesCopy(std::FILE* in, std::FILE* out, std::uint32_t frameCount, std::siz
 }
 
 }  // namespace
+
+int silenceLoopForce(SilenceLoop loop)
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    if (loop == kSilenceLoopAvx2 && !cpuHasAvx2())
+        return -1;
+#else
+    if (loop == kSilenceLoopAvx2)
+        return -1;
+#endif
+    gForcedLoop = loop;
+    return 0;
+}
 
 std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {

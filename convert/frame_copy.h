@@ -18,6 +18,16 @@
 // falls out of the cache between the read, the silencing and the write.
 constexpr std::size_t kFrameBatchBytes = 256 * 1024;
 
+// The loops that silence a batch. The frame loops use the fastest one the
+// CPU runs, chosen at every call: 32-byte AVX2 operations on x86 CPUs that
+// have them, the portable loop everywhere else. Both give the same bytes.
+enum SilenceLoop { kSilenceLoopFastest, kSilenceLoopPortable, kSilenceLoopAvx2 };
+
+// Makes the frame loops use the given loop from now on, so that the tests
+// can run each one; kSilenceLoopFastest restores the choice by CPU. 0 on
+// success; -1, changing nothing, when this CPU or this build lacks the loop.
+int silenceLoopForce(SilenceLoop loop);
+
 // Whole frames in a declared data size: the size taken as an unsigned 32-bit
 // number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).
 // A partial frame at the end is not counted.

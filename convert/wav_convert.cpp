@@ -18,6 +18,19 @@ std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSam
     return static_cast<std::int32_t>(bytes);  // the 32 bits are what goes on disk
 }
 
+// Each batch of samples goes out in one write(2), straight from the batch
+// buffer, only through an unbuffered stream: through a buffered one, glibc
+// first tops up its 4 KiB buffer and sends that, then the rest of the
+// batch, two calls a batch. An output smaller than a batch keeps the buffer
+// as before: one under the buffer's size goes out in one call at the close,
+// where a full disk then shows. Should setvbuf fail, the stream stays
+// buffered: slower, no less right.
+void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
+{
+    if (static_cast<std::uint32_t>(declaredSize) >= kFrameBatchBytes)
+        std::setvbuf(out, nullptr, _IONBF, 0);
+}
+
 // Flushes and closes the output, both checked: on a full disk the last
 // bytes only fail when the stream buffer is flushed. Always closes.
 int outputFinish(std::FILE* out)
@@ -74,7 +87,12 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
     }
     const std::uint16_t bytesPerSample = bitsPerSample / 8;
     const std::int32_t declaredSize = wholeFrameDataSize(dataSize, bytesPerSample);
-    if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize) {
+    outputBufferingSet(out, declaredSize);
+    // Only a stream that is not at byte 44 after the header (a FIFO) fails
+    // here. A write that failed (a full disk) is left to the copy or the final
+    // check, which report it as they do when the header waits in a buffer.
+    if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize &&
+        !std::ferror(out)) {
         std::fprintf(stderr, MSG_HEADER_WRITE_FAILED, outputPath);
         std::fclose(out);
         return -1;

@@ -2,7 +2,9 @@
 // must be what a copy of one frame per read and write call gives. Each case
 // runs the real loop on a file and compares its status and output bytes
 // with such a copy, written out plainly below, at the sizes where batching
-// can go wrong: around batch boundaries and at every byte inside a frame.
+// can go wrong: around batch boundaries, at every byte inside a frame, and
+// at the ends of the silencing loops' vector steps. Every case runs with
+// each silencing loop: the portable one and, on CPUs that have it, AVX2.
 #include "convert/frame_copy.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,16 @@ constexpr std::int64_t kBatch = static_cast<std::int64_t>(kFrameBatchBytes);
 // Bytes before the samples, as a header would be: the loop must start at
 // dataOffset, and batches then do not start on the file's block boundaries.
 constexpr std::size_t kDataOffset = 44;
+
+struct Loop {
+    const char* name;
+    SilenceLoop loop;
+};
+
+const Loop kLoops[] = {
+    {"portable", kSilenceLoopPortable},
+    {"avx2", kSilenceLoopAvx2},
+};
 
 struct Layout {
     const char* name;
@@ -60,6 +72,11 @@ struct Extent {
 // Test names and failure messages show the names. Without these, GoogleTest
 // prints the records' raw bytes, padding and unused string storage included:
 // uninitialised memory, which valgrind's memcheck reports.
+void PrintTo(const Loop& loop, std::ostream* os)
+{
+    *os << loop.name;
+}
+
 void PrintTo(const Layout& layout, std::ostream* os)
 {
     *os << layout.name;
@@ -163,6 +180,12 @@ std::vector<Extent> extentsMake()
         {"sizeEndsInsideAFrame", {2, 0, 0}, {1, 0, 1}},
         {"sizeEndsInsideALaterFrame", {2, 0, 0}, {1, 5, 3}},
     };
+    // Batches ending at each kind of place for the silencing loops: the AVX2
+    // loop goes 128 bytes a step, then hands the rest to the portable loop,
+    // which goes 64 bytes a block, then byte by byte. These frame counts end
+    // a batch on, before and after those boundaries for both frame sizes.
+    for (const std::int64_t frames : {3, 8, 15, 16, 17, 24, 31, 32, 33, 47, 63, 64, 65})
+        e.push_back({"frames" + std::to_string(frames), {0, frames, 0}, {0, frames, 0}});
     // Short reads: the declared size runs past the samples present, which end
     // at each byte of a frame, around each batch boundary and mid-batch.
     const Span ends[] = {{0, 0, 0}, {1, -1, 0}, {1, 0, 0}, {2, -1, 0}, {2, 0, 0}, {2, 777, 0}};
@@ -179,14 +202,24 @@ std::vector<Extent> extentsMake()
     return e;
 }
 
-using BatchCase = std::tuple<Layout, Extent>;
+using BatchCase = std::tuple<Loop, Layout, Extent>;
 
-class FrameBatching : public ::testing::TestWithParam<BatchCase> {};
+// Forces the case's silencing loop, and gives the choice back to the CPU
+// afterwards; skips the case where the CPU lacks the loop.
+class FrameBatching : public ::testing::TestWithParam<BatchCase> {
+protected:
+    void SetUp() override
+    {
+        if (silenceLoopForce(std::get<0>(GetParam()).loop) != 0)
+            GTEST_SKIP() << "this CPU or build has no " << std::get<0>(GetParam()).name << " loop";
+    }
+    void TearDown() override { silenceLoopForce(kSilenceLoopFastest); }
+};
 
 TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
 {
-    const Layout& layout = std::get<0>(GetParam());
-    const Extent& extent = std::get<1>(GetParam());
+    const Layout& layout = std::get<1>(GetParam());
+    const Extent& extent = std::get<2>(GetParam());
     const Bytes samples = samplesMake(spanBytes(extent.present, layout));
     const auto dataSize = static_cast<std::int32_t>(spanBytes(extent.declared, layout));
     expectSameAsOneFrameAtATime(samples, dataSize, layout);
@@ -194,9 +227,11 @@ TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
 
 INSTANTIATE_TEST_SUITE_P(
     SizesAndShortReads, FrameBatching,
-    ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::ValuesIn(extentsMake())),
+    ::testing::Combine(::testing::ValuesIn(kLoops), ::testing::ValuesIn(kLayouts),
+                       ::testing::ValuesIn(extentsMake())),
     [](const ::testing::TestParamInfo<BatchCase>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+               "_" + std::get<2>(info.param).name;
     });
 
 // A size with the top bit set is a frame count of a billion or more: the copy

@@ -128,3 +128,103 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Read and write system calls this process has made, from the kernel's I/O
+// accounting (/proc/self/io); -1 where there is none.
+struct IoCalls {
+    long long reads;
+    long long writes;
+};
+
+IoCalls ioCallsNow()
+{
+    IoCalls c = {-1, -1};
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (f == nullptr)
+        return c;
+    char line[128];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        std::sscanf(line, "syscr: %lld", &c.reads);
+        std::sscanf(line, "syscw: %lld", &c.writes);
+    }
+    std::fclose(f);
+    return c;
+}
+
+// The calls made between two counts, less the reads that taking a count
+// costs (measured here with nothing in between); writes -1 when the counts
+// do not move by exactly the calls made: three unbuffered writes and three
+// unbuffered reads must count as three each. Under valgrind or an
+// emulator, the host's own calls add to them.
+IoCalls ioCallsOverhead()
+{
+    const IoCalls none = {-1, -1};
+    const IoCalls a = ioCallsNow();
+    const IoCalls b = ioCallsNow();
+    const std::string path = tempPath("count.raw");
+    std::FILE* f = std::fopen(path.c_str(), "w+b");
+    if (a.writes < 0 || f == nullptr)
+        return none;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    char bytes[3] = {1, 2, 3};
+    bool ok = true;
+    const IoCalls c = ioCallsNow();
+    for (int i = 0; i < 3; ++i)
+        ok = ok && std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    const IoCalls d = ioCallsNow();
+    ok = ok && std::fseek(f, 0, SEEK_SET) == 0;
+    const IoCalls e = ioCallsNow();
+    for (int i = 0; i < 3; ++i)
+        ok = ok && std::fread(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    const IoCalls g = ioCallsNow();
+    std::fclose(f);
+    std::remove(path.c_str());
+    const IoCalls overhead = {b.reads - a.reads, b.writes - a.writes};
+    if (!ok || overhead.writes != 0 || d.writes - c.writes != 3 ||
+        g.reads - e.reads != 3 + overhead.reads)
+        return none;
+    return overhead;
+}
+
+// A batch goes out in one write(2), straight from the batch buffer: the
+// output holds the header (one call), then one call per whole batch and one
+// for the rest. Each batch is read in one call too, besides the calls that
+// position the input and find its end.
+TEST(Convert, WritesAndReadsEachBatchInOneCall)
+{
+    const std::uint32_t batch = kFrameBatchBytes;
+    const struct Row {
+        const char* name;
+        std::uint16_t bits;
+        std::uint32_t dataBytes;
+        long long writes;
+    } rows[] = {
+        {"sixteenBitOneBatch", 16, batch, 2},
+        {"sixteenBitThreeBatchesAndSomeFrames", 16, 3 * batch + 4 * 100, 5},
+        {"eightBitTwoBatchesAndOneFrame", 8, 2 * batch + 2, 4},
+    };
+    const IoCalls overhead = ioCallsOverhead();
+    if (overhead.writes < 0)
+        GTEST_SKIP() << "this host does not count this process's read and write calls exactly";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string inPath = tempPath("calls.wav");
+        const std::string outPath = tempPath("calls-out.wav");
+        fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
+        const IoCalls before = ioCallsNow();
+        const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, r.bits, 44,
+                                      static_cast<std::int32_t>(r.dataBytes), 0);
+        const IoCalls after = ioCallsNow();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(after.writes - before.writes, r.writes);
+        const long long batches = r.dataBytes / batch + (r.dataBytes % batch != 0 ? 1 : 0);
+        EXPECT_LE(after.reads - before.reads - overhead.reads, batches + 2);
+        EXPECT_EQ(fileRead(outPath).size(), 44u + r.dataBytes);
+        std::remove(inPath.c_str());
+        std::remove(outPath.c_str());
+    }
+}
+
+}  // namespace
