@@ -21,6 +21,7 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
 import argparse
 import os
 import shlex
+import signal
 import struct
 import subprocess
 import sys
@@ -799,8 +800,8 @@ def reference_output(case, reference):
     """The output file that the reference build writes in this case, or None."""
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
         files_lay_out(case, tmp)
-        subprocess.run([reference] + case.args, cwd=tmp, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        if run_bounded([reference] + case.args, tmp) is None:
+            return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
         return open(path, "rb").read() if os.path.isfile(path) else None
 
@@ -836,6 +837,30 @@ def unprivileged_wrap(tmp):
             "--clear-groups"]
 
 
+# The longest a run may take. A healthy one takes well under a second, a
+# few seconds under valgrind or wine on a busy machine; a tool that loops
+# would otherwise hold the table until CI's own limit.
+RUN_TIMEOUT = 20
+HANG = "no exit within %d s: hangs or loops" % RUN_TIMEOUT
+
+
+def run_bounded(command, cwd, preexec_fn=None):
+    """Runs the command with its standard output and error captured; None
+    when it has not ended within RUN_TIMEOUT seconds. It runs in a session
+    of its own, so that everything it started can be ended with it: a
+    process left behind (a shell's child, say) would hold the pipes open."""
+    proc = subprocess.Popen(command, cwd=cwd, preexec_fn=preexec_fn, start_new_session=True,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    try:
+        out, err = proc.communicate(timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return None
+    return subprocess.CompletedProcess(command, proc.returncode, out, err)
+
+
 def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
@@ -848,12 +873,9 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
             command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
-        try:
-            proc = subprocess.run(command, cwd=tmp, preexec_fn=closer,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=60)
-        except subprocess.TimeoutExpired:
-            return ["no exit within 60 s: hangs or loops"]
+        proc = run_bounded(command, tmp, closer)
+        if proc is None:
+            return [HANG]
         fix = crlf if windows else (lambda x: x)
         if case.stdout is not None and proc.stdout != fix(case.stdout):
             failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, fix(case.stdout)))
@@ -930,6 +952,11 @@ def main():
             print("FAIL %s" % case.name)
             for f in failures:
                 print("  " + f)
+            # A tool that loops once most likely loops in the cases after;
+            # waiting out each of them would take hours.
+            if HANG in failures:
+                print("the table stops at the first case that does not end")
+                break
         else:
             passed += 1
             print("ok   %s" % case.name)
