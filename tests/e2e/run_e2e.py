@@ -21,6 +21,7 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
 import argparse
 import os
 import shlex
+import shutil
 import signal
 import struct
 import subprocess
@@ -826,15 +827,20 @@ def windows_command_line(exe, args):
 UNPRIVILEGED_ID = 65534
 
 
-def unprivileged_wrap(tmp):
-    """The command prefix that runs the tool as UNPRIVILEGED_ID, after
-    giving that user the case's directory, or none when the table already
-    runs as a user other than root."""
+def unprivileged_wrap(tmp, exe):
+    """The command prefix that runs the tool as UNPRIVILEGED_ID, and the
+    executable to run: a copy in the case's directory, which that user is
+    given, since the build tree may lie where that user cannot go (under
+    /root, say). When the table already runs as a user other than root, no
+    prefix and the executable itself."""
     if os.geteuid() != 0:
-        return []
+        return [], exe
     os.chown(tmp, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+    copy = os.path.join(tmp, ".under-test", os.path.basename(exe))
+    os.mkdir(os.path.dirname(copy))
+    shutil.copy(exe, copy)
     return ["setpriv", "--reuid=%d" % UNPRIVILEGED_ID, "--regid=%d" % UNPRIVILEGED_ID,
-            "--clear-groups"]
+            "--clear-groups"], copy
 
 
 # The longest a run may take. A healthy one takes well under a second, a
@@ -867,8 +873,8 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
         d = os.fsencode(tmp)
         files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
-        user = unprivileged_wrap(tmp) if case.unprivileged else []
-        command, closer = user + case.wrap + launcher + [exe] + case.args, None
+        user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
+        command, closer = user + case.wrap + launcher + [run_exe] + case.args, None
         if case.missing and windows:
             command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
         elif case.missing:
