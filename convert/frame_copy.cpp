@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "wav/file_io.h"
+#include "host/file_io.h"
 
 namespace {
 
