@@ -39,3 +39,12 @@ add_test(NAME e2e_wine
           --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
           --std-handles-helper $<TARGET_FILE:without_std_handles>)
 set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}")
+
+# The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
+# of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and
+# the code page 932 bytes names print as.
+add_executable(win_names_test win/win_names_test.cpp)
+target_link_libraries(win_names_test PRIVATE sidehush_core)
+add_test(NAME win_names COMMAND ${SIDEHUSH_WINE} $<TARGET_FILE:win_names_test>)
+set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
+                     TIMEOUT 120)
