@@ -199,7 +199,7 @@ class Case:
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
                  linux_only=None, windows_only=None, unchanged=None, missing="",
-                 locale=None):
+                 locale=None, cwd=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -214,6 +214,7 @@ class Case:
         self.windows_only = windows_only
         self.missing = missing  # standard streams started closed: "i", "o", "e"
         self.locale = locale  # runs only where LC_ALL (or LANG) starts with this
+        self.cwd = cwd  # the folder, under the test's own, the run starts in
         self.unchanged = unchanged or []
 
 
@@ -645,6 +646,77 @@ def host_difference_cases():
     return cases
 
 
+def unicode_name_cases():
+    """Names a Windows command line holds in UTF-16 but code page 932 lacks.
+    Passed to a narrow main, each would arrive as Windows' best-fit
+    look-alike ("café" as "cafe", "¥" as the backslash) or as '?': beside
+    each name lies a decoy at the look-alike's path, which must be left as
+    it is while the named file is read or written. Messages print the names
+    in code page 932, '?' for each character it lacks."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    converted_good = converted_file(samples, 16, 200, 0)
+    # A decoy input converts to other bytes than the named one would.
+    decoy_input = wav(ramp(12, start=99), rate=8000)
+    decoy = b"a decoy, left as it is"
+    rows = [
+        # (name, args, files, output name, decoy path, cwd, the names printed)
+        ("accented input name, decoy at its look-alike", ["café.wav", "out.wav"],
+         {"café.wav": good, "cafe.wav": decoy_input}, "out.wav", "cafe.wav", None,
+         (b"caf?.wav", b"out.wav")),
+        ("accented output name, decoy at its look-alike", ["in.wav", "café-out.wav"],
+         {"in.wav": good, "cafe-out.wav": decoy}, "café-out.wav", "cafe-out.wav", None,
+         (b"in.wav", b"caf?-out.wav")),
+        # "a\b.wav" is b.wav in the folder a.
+        ("yen sign in the input name, decoy at a\\b.wav", ["a¥b.wav", "out.wav"],
+         {"a¥b.wav": good, "a/b.wav": decoy_input}, "out.wav", "a/b.wav", None,
+         (b"a?b.wav", b"out.wav")),
+        ("yen sign in the output name, decoy at ..\\victim.wav", ["in.wav", "..¥victim.wav"],
+         {"sub/in.wav": good, "victim.wav": decoy}, "sub/..¥victim.wav", "victim.wav", "sub",
+         (b"in.wav", b"..?victim.wav")),
+        ("emoji in the input name", ["\U0001F3B5.wav", "out.wav"],
+         {"\U0001F3B5.wav": good}, "out.wav", None, None, (b"?.wav", b"out.wav")),
+        ("Hangul output name", ["in.wav", "노래.wav"],
+         {"in.wav": good}, "노래.wav", None, None, (b"in.wav", b"??.wav")),
+    ]
+    return [Case(name, args, files=files, output_name=output_name, cwd=cwd,
+                 unchanged=[decoy_path] if decoy_path else [],
+                 windows_only="UTF-16 command line", locale="ja_JP",
+                 stdout=success_stdout(shown[0], shown[1], "L", *entries),
+                 output=converted_good)
+            for name, args, files, output_name, decoy_path, cwd, shown in rows]
+
+
+def long_path_cases():
+    """Paths of more than 260 characters, the MAX_PATH of Windows' older
+    calls: opened all the same, and the same-file check resolves them as the
+    open does."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    same = sj("入力と出力が同じファイルです: ")
+    folder = "/".join(c * 90 for c in "def")  # 272 characters
+    cases = [
+        Case("input and output under a folder path of more than 260 characters",
+             [folder + "/in.wav", folder + "/out.wav", "R"], files={folder + "/in.wav": good},
+             output_name=folder + "/out.wav",
+             stdout=success_stdout(folder + "/in.wav", folder + "/out.wav", "R", *entries),
+             output=converted_file(samples, 16, 200, 1)),
+    ]
+    # The input named again, through 40 times "sub/../": 286 characters.
+    for separator, host in (("/", None), ("\\", "backslash separators")):
+        spelling = ("sub" + separator + ".." + separator) * 40 + "in.wav"
+        cases.append(Case(
+            "output is the input through a %d-character spelling%s"
+            % (len(spelling), ", with backslashes" if host else ""),
+            ["in.wav", spelling], files={"in.wav": good, "sub/keep": b""},
+            output_name=None, unchanged=["in.wav"], windows_only=host,
+            stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+            stderr=same + b(spelling) + b"\n", status=255))
+    return cases
+
+
 def missing_stream_cases():
     """Started with standard streams closed (on Windows: without their
     handles), the tool must not let the output file take a standard stream's
@@ -688,7 +760,8 @@ def sparse_input(name, pieces, tail_position, tail):
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + output_failure_cases()
-             + input_kind_cases() + host_difference_cases() + missing_stream_cases()
+             + input_kind_cases() + host_difference_cases() + unicode_name_cases()
+             + long_path_cases() + missing_stream_cases()
              + real_world_cases())
 if __name__ == "__main__":
     # The malformed-input catalogue builds its rows with the helpers above,
@@ -706,20 +779,27 @@ def crlf(data):
 
 def files_lay_out(case, tmp):
     d = os.fsencode(tmp)
+    if case.cwd:
+        os.makedirs(os.path.join(d, os.fsencode(case.cwd)), exist_ok=True)
     for name, data in case.files.items():
-        name = os.fsencode(name)
-        with open(os.path.join(d, name), "wb") as f:
+        path = os.path.join(d, os.fsencode(name))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(data)
     if case.setup:
         case.setup(tmp)
+
+
+def run_folder(case, tmp):
+    return os.path.join(tmp, case.cwd) if case.cwd else tmp
 
 
 def reference_output(case, reference):
     """The output file that the reference build writes in this case, or None."""
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
         files_lay_out(case, tmp)
-        subprocess.run([reference] + case.args, cwd=tmp, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run([reference] + case.args, cwd=run_folder(case, tmp),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
         return open(path, "rb").read() if os.path.isfile(path) else None
 
@@ -752,7 +832,7 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
         elif case.missing:
             closer = descriptors_closer(case.missing)
         try:
-            proc = subprocess.run(command, cwd=tmp, preexec_fn=closer,
+            proc = subprocess.run(command, cwd=run_folder(case, tmp), preexec_fn=closer,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, timeout=60)
         except subprocess.TimeoutExpired:
