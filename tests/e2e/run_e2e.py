@@ -494,6 +494,11 @@ def output_failure_cases():
              output_name=None,
              stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
              stderr=open_failed("adir"), status=255),
+        # A device is written as it is: nothing to empty, and no identity to
+        # compare with the input's.
+        Case("output is /dev/null", ["in.wav", "/dev/null"],
+             files={"in.wav": wav(small)}, output_name=None, linux_only="/dev/null",
+             stdout=success_stdout("in.wav", "/dev/null", "L", *entries, data_entry(100))),
         Case("full disk during the copy", ["in.wav", "/dev/full"],
              files={"in.wav": wav(large)}, output_name=None, linux_only="/dev/full",
              stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(len(large))),
