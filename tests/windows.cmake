@@ -11,8 +11,9 @@ set(SIDEHUSH_REFERENCE_EXE "" CACHE FILEPATH
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 # A Japanese locale, built into the build tree, makes code page 932 wine's
-# ANSI code page: the code page in which a Japanese Windows passes file
-# names to a program's main().
+# ANSI code page, as on a Japanese Windows, where a program's narrow main()
+# gets its file names in it (sidehush takes them in UTF-16, through wmain);
+# and wine reads the UTF-8 names on disk and on its command line as Unicode.
 set(ja_locale_dir ${CMAKE_BINARY_DIR}/locale)
 set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
 

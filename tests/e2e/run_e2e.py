@@ -621,9 +621,9 @@ def host_difference_cases():
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
              stderr=same + b".\\in.wav\n", status=255),
         # Under a Japanese locale wine makes code page 932 the ANSI code page:
-        # the names on disk are UTF-8, the program gets and prints them as
-        # Shift_JIS, and opens them by those bytes. "ソ" ends in 0x5C, the
-        # byte of a backslash.
+        # the names on disk are UTF-8, the program gets them in UTF-16 and
+        # prints them as Shift_JIS, the bytes a narrow main() would have got.
+        # "ソ" ends in 0x5C, the byte of a backslash.
         Case("Shift_JIS names through the ANSI code page", ["in put ソ.wav", "出力.wav"],
              files={"in put ソ.wav": good}, output_name="出力.wav",
              windows_only="ANSI code page 932", locale="ja_JP",
