@@ -25,8 +25,13 @@ set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
 add_test(NAME wine_start
   COMMAND sh -c "mkdir -p '${wine_prefix}' '${ja_locale_dir}' && exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && localedef -i ja_JP -f UTF-8 '${ja_locale_dir}/ja_JP.UTF-8' && '${SIDEHUSH_WINESERVER}' -p30 && '${SIDEHUSH_WINE}' wineboot --init")
 add_test(NAME wine_stop COMMAND sh -c "'${SIDEHUSH_WINESERVER}' -k; exit 0")
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
+# Time limits: a new prefix takes wine up to a minute or two to make, the
+# table a minute or two to run (each run at most 20 s, the table stopping at
+# the first that does not end).
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}"
+                     TIMEOUT 600)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}"
+                     TIMEOUT 60)
 
 # Starts sidehush.exe without some of its standard handles.
 add_executable(without_std_handles win/without_std_handles.cpp)
@@ -39,7 +44,8 @@ add_test(NAME e2e_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
           --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
           --std-handles-helper $<TARGET_FILE:without_std_handles>)
-set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}")
+set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}"
+                     TIMEOUT 1200)
 
 # The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
 # of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and

@@ -183,9 +183,12 @@ def wrapped(case, script):
 def stream_cases():
     """An input that is a pipe, and standard streams closed at start (the
     main table's closed-stream rows cover the rest of the pairs: no standard
-    output with a success, no standard error with a failed copy, none of the
+    output with a success, no standard error with a failed copy, neither
+    standard input nor standard error with a failed copy, none of the
     three). A closed descriptor would be handed to the next file the tool
-    opens; the output must hold only the header and the frames."""
+    opens; the output must hold only the header and the frames. The closed
+    stream's bytes are not compared: what carries these rows is the output
+    file, the exit status and the stream left open."""
     samples = ramp(40)
     good = wav(samples)
     short = wav(samples[:14], data_size=40)

@@ -21,6 +21,8 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
 import argparse
 import os
 import shlex
+import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -199,7 +201,7 @@ class Case:
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
                  linux_only=None, windows_only=None, unchanged=None, missing="",
-                 locale=None, cwd=None):
+                 locale=None, cwd=None, unprivileged=False):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -213,9 +215,22 @@ class Case:
         self.linux_only = linux_only
         self.windows_only = windows_only
         self.missing = missing  # standard streams started closed: "i", "o", "e"
+        # A stream started closed receives nothing whatever the tool does: its
+        # captured bytes are empty, a comparison that could never fail. Such
+        # a row states nothing about it, and the runner compares nothing.
+        assert not ("o" in missing and stdout), name
+        assert not ("e" in missing and stderr), name
+        if "o" in missing:
+            self.stdout = None
+        if "e" in missing:
+            self.stderr = None
         self.locale = locale  # runs only where LC_ALL (or LANG) starts with this
         self.cwd = cwd  # the folder, under the test's own, the run starts in
         self.unchanged = unchanged or []
+        # Runs as an unprivileged user, for whom permission bits count: as
+        # UNPRIVILEGED_ID when the table runs as root, which reads and writes
+        # any file whatever its mode, else as the user running the table.
+        self.unprivileged = unprivileged
 
 
 def report(name, *entries):
@@ -353,6 +368,11 @@ def chunk_walk_cases():
 def refusal_cases():
     rows = [
         ("mono", fmt_fields(channels=1), "channels", 1),
+        # More channels than two, as a 5.1 surround recording has, are no
+        # more stereo than one.
+        ("6 channels", fmt_fields(channels=6), "channels", 6),
+        # Code 0 is "unknown", not PCM: only code 1 is.
+        ("format 0", fmt_fields(tag=0), "format", 0),
         ("format 3", fmt_fields(tag=3), "format", 3),
         ("format 85 prints as 0055", fmt_fields(tag=85), "format", 85),
         ("24 bits", fmt_fields(bits=24), "bits", 24),
@@ -518,6 +538,23 @@ def output_failure_cases():
     ]
 
 
+def existing_output_cases():
+    """An output file that already exists is replaced, whatever it held: the
+    new file is exactly the conversion, neither appended to the old bytes nor
+    followed by the old file's tail."""
+    samples = ramp(4 * 10)
+    fields = fmt_fields()
+    good = wav(samples)
+    want = converted_file(samples, 16, 200, 0)
+    rows = (("longer", b"\xAA" * (len(want) + 100)), ("shorter", b"\x55" * 10))
+    return [Case("existing output %s than the new one is replaced" % name, ["in.wav", "out.wav"],
+                 files={"in.wav": good, "out.wav": old},
+                 stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                       data_entry(len(samples))),
+                 output=want)
+            for name, old in rows]
+
+
 def fifo_drained(directory):
     """A FIFO with a reader, so the tool can open it for writing."""
     path = os.path.join(directory, "out.fifo")
@@ -564,6 +601,14 @@ def input_kind_cases():
              setup=lambda d: os.symlink("in.wav", os.path.join(d, "sym.wav")),
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
              stderr=same + b"sym.wav\n", status=255),
+        # A file one may read but not write: opening it for writing as well
+        # would fail for its owner too.
+        Case("read-only input, run by an unprivileged user", ["in.wav", "out.wav"],
+             files={"in.wav": good}, unchanged=["in.wav"], unprivileged=True,
+             linux_only="Unix permission bits and user ids",
+             setup=lambda d: os.chmod(os.path.join(d, "in.wav"), 0o444),
+             stdout=success_stdout("in.wav", "out.wav", "L", *entries),
+             output=converted_file(ramp(8), 16, 200, 0)),
         # Shift_JIS "ソ" ends in 0x5C, the byte of a backslash: names pass byte for byte.
         Case("names with spaces and Shift_JIS bytes", [b"in put\x83\x5c.wav", b"o\xfct.wav"],
              files={b"in put\x83\x5c.wav": good}, output_name=b"o\xfct.wav",
@@ -574,17 +619,42 @@ def input_kind_cases():
     return cases
 
 
+# The chunks each fixture holds up to its samples, in file order, as the
+# report lists them: (id, size), the format record's fields read from the
+# file by Python's wave module.
+FIXTURE_CHUNKS = {
+    "ffmpeg-16bit-list.wav": ((b"fmt ", 16), (b"LIST", 50), (b"data", 8820)),
+    "ffmpeg-8bit-list.wav": ((b"fmt ", 16), (b"LIST", 26), (b"data", 1600)),
+    "sox-16bit.wav": ((b"fmt ", 16), (b"data", 3200)),
+    "sox-8bit-unsigned.wav": ((b"fmt ", 16), (b"data", 2206)),
+}
+
+
+def fixture_report(path):
+    with wave.open(path, "rb") as w:
+        fields = fmt_fields(channels=w.getnchannels(), rate=w.getframerate(),
+                            bits=8 * w.getsampwidth())
+    entries = []
+    for cid, size in FIXTURE_CHUNKS[os.path.basename(path)]:
+        entries.append(fmt_entry(size, fields) if cid == b"fmt " else
+                       data_entry(size) if cid == b"data" else chunk_entry(cid, size))
+    return entries
+
+
 def real_world_cases():
-    """Files written by other tools, checked through Python's wave module."""
+    """Files written by other tools, the samples checked through Python's
+    wave module."""
     cases = []
     for name in sorted(os.listdir(FIXTURES)) if os.path.isdir(FIXTURES) else []:
         if not name.endswith(".wav"):
             continue
+        path = os.path.join(FIXTURES, name)
         for letter in ("L", "R"):
             cases.append(Case("real-world %s %s" % (name, letter), [name, "out.wav", letter],
-                              files={name: open(os.path.join(FIXTURES, name), "rb").read()},
-                              stdout=None, output=None,
-                              check=check_against_wave(os.path.join(FIXTURES, name), letter)))
+                              files={name: open(path, "rb").read()},
+                              stdout=success_stdout(name, "out.wav", letter,
+                                                    *fixture_report(path)),
+                              output=None, check=check_against_wave(path, letter)))
     return cases
 
 
@@ -731,7 +801,16 @@ def missing_stream_cases():
     """Started with standard streams closed (on Windows: without their
     handles), the tool must not let the output file take a standard stream's
     number: the failure message written while the output is open would land
-    in the WAV data. A failure still ends with -1."""
+    in the WAV data. A failure still ends with -1.
+
+    What carries these rows is the output file, which must hold only the
+    header and the frames, the exit status, and the bytes of the streams
+    left open; the closed ones are not compared (see Case). Which number the
+    output would take depends on which streams are closed and on what the
+    tool does about each: with standard input and standard error closed, a
+    check that reopened only the open streams onto the null device would
+    fill descriptor 0 and leave 2 free for the output, where the copy's
+    failure message would go."""
     fields = fmt_fields()
     samples = ramp(64)
     present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
@@ -742,6 +821,9 @@ def missing_stream_cases():
              files={"in.wav": wav(samples)}, output=converted_file(samples, 16, 200, 0)),
         Case("started without standard error, the copy failing", ["in.wav", "out.wav"],
              missing="e", files={"in.wav": wav(present, data_size=40)},
+             stdout=short_stdout, status=255, output=short_output),
+        Case("started without standard input and standard error, the copy failing",
+             ["in.wav", "out.wav"], missing="ie", files={"in.wav": wav(present, data_size=40)},
              stdout=short_stdout, status=255, output=short_output),
         Case("started without any standard stream, the copy failing", ["in.wav", "out.wav"],
              missing="ioe", files={"in.wav": wav(present, data_size=40)},
@@ -769,7 +851,8 @@ def sparse_input(name, pieces, tail_position, tail):
 
 ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_walk_cases()
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
-             + forged_size_cases() + data_size_cases() + output_failure_cases()
+             + forged_size_cases() + data_size_cases() + existing_output_cases()
+             + output_failure_cases()
              + input_kind_cases() + host_difference_cases() + unicode_name_cases()
              + long_path_cases() + missing_stream_cases()
              + real_world_cases())
@@ -808,8 +891,8 @@ def reference_output(case, reference):
     """The output file that the reference build writes in this case, or None."""
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
         files_lay_out(case, tmp)
-        subprocess.run([reference] + case.args, cwd=run_folder(case, tmp),
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        if run_bounded([reference] + case.args, run_folder(case, tmp)) is None:
+            return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
         return open(path, "rb").read() if os.path.isfile(path) else None
 
@@ -830,27 +913,69 @@ def windows_command_line(exe, args):
                                    + [os.fsdecode(a) for a in args])
 
 
+# nobody/nogroup on Debian: a user who owns none of the files at hand.
+UNPRIVILEGED_ID = 65534
+
+
+def unprivileged_wrap(tmp, exe):
+    """The command prefix that runs the tool as UNPRIVILEGED_ID, and the
+    executable to run: a copy in the case's directory, which that user is
+    given, since the build tree may lie where that user cannot go (under
+    /root, say). When the table already runs as a user other than root, no
+    prefix and the executable itself."""
+    if os.geteuid() != 0:
+        return [], exe
+    os.chown(tmp, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+    copy = os.path.join(tmp, ".under-test", os.path.basename(exe))
+    os.mkdir(os.path.dirname(copy))
+    shutil.copy(exe, copy)
+    return ["setpriv", "--reuid=%d" % UNPRIVILEGED_ID, "--regid=%d" % UNPRIVILEGED_ID,
+            "--clear-groups"], copy
+
+
+# The longest a run may take. A healthy one takes well under a second, a
+# few seconds under valgrind or wine on a busy machine; a tool that loops
+# would otherwise hold the table until CI's own limit.
+RUN_TIMEOUT = 20
+HANG = "no exit within %d s: hangs or loops" % RUN_TIMEOUT
+
+
+def run_bounded(command, cwd, preexec_fn=None):
+    """Runs the command with its standard output and error captured; None
+    when it has not ended within RUN_TIMEOUT seconds. It runs in a session
+    of its own, so that everything it started can be ended with it: a
+    process left behind (a shell's child, say) would hold the pipes open."""
+    proc = subprocess.Popen(command, cwd=cwd, preexec_fn=preexec_fn, start_new_session=True,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    try:
+        out, err = proc.communicate(timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return None
+    return subprocess.CompletedProcess(command, proc.returncode, out, err)
+
+
 def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
         d = os.fsencode(tmp)
         files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
-        command, closer = case.wrap + launcher + [exe] + case.args, None
+        user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
+        command, closer = user + case.wrap + launcher + [run_exe] + case.args, None
         if case.missing and windows:
             command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
-        try:
-            proc = subprocess.run(command, cwd=run_folder(case, tmp), preexec_fn=closer,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=60)
-        except subprocess.TimeoutExpired:
-            return ["no exit within 60 s: hangs or loops"]
+        proc = run_bounded(command, run_folder(case, tmp), closer)
+        if proc is None:
+            return [HANG]
         fix = crlf if windows else (lambda x: x)
         if case.stdout is not None and proc.stdout != fix(case.stdout):
             failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, fix(case.stdout)))
-        if proc.stderr != fix(case.stderr):
+        if case.stderr is not None and proc.stderr != fix(case.stderr):
             failures.append("stderr\n  got  %r\n  want %r" % (proc.stderr, fix(case.stderr)))
         if proc.returncode != case.status:
             failures.append("status %d, want %d" % (proc.returncode, case.status))
@@ -874,6 +999,10 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
                     problem = case.check(out)
                     if problem:
                         failures.append(problem)
+                # The file's owner shows who ran the tool: not root.
+                if user and os.stat(path).st_uid != UNPRIVILEGED_ID:
+                    failures.append("output owned by uid %d: the tool did not run as %d"
+                                    % (os.stat(path).st_uid, UNPRIVILEGED_ID))
                 if reference and out != reference_output(case, reference):
                     failures.append("output differs from the reference build's")
     return failures
@@ -919,6 +1048,11 @@ def main():
             print("FAIL %s" % case.name)
             for f in failures:
                 print("  " + f)
+            # A tool that loops once most likely loops in the cases after;
+            # waiting out each of them would take hours.
+            if HANG in failures:
+                print("the table stops at the first case that does not end")
+                break
         else:
             passed += 1
             print("ok   %s" % case.name)

@@ -1,21 +1,68 @@
 #include "test_util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <ftw.h>
 #include <unistd.h>
+#include <utility>
+
+namespace {
+
+std::string gTempDir;
+
+int entryRemove(const char* path, const struct stat*, int, struct FTW*)
+{
+    std::remove(path);
+    return 0;
+}
+
+// Depth first, so each folder is empty when its turn comes; symbolic links
+// are removed, not followed.
+void tempDirRemove()
+{
+    nftw(gTempDir.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
 
 std::string tempPath(const std::string& name)
 {
-    static std::string dir;
-    if (dir.empty()) {
+    if (gTempDir.empty()) {
         char pattern[] = "/tmp/sidehush-unit-XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr)
             std::abort();
-        dir = made;
+        gTempDir = made;
+        std::atexit(tempDirRemove);
     }
     static int serial = 0;
-    return dir + "/" + std::to_string(++serial) + "-" + name;
+    return gTempDir + "/" + std::to_string(++serial) + "-" + name;
+}
+
+std::string openDescriptors()
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return "";
+    std::vector<std::pair<int, std::string>> open;
+    const int own = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own)
+            continue;
+        char target[512];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        target[length < 0 ? 0 : length] = '\0';
+        open.emplace_back(std::atoi(entry->d_name), target);
+    }
+    closedir(dir);
+    std::sort(open.begin(), open.end());
+    std::string list;
+    for (const auto& fd : open)
+        list += std::to_string(fd.first) + " -> " + fd.second + "\n";
+    return list;
 }
 
 void fileWrite(const std::string& path, const Bytes& bytes)

@@ -10,8 +10,15 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh path in a directory private to this test process.
+// A fresh path in a directory private to this test process, which is
+// removed with everything in it when the process exits.
 std::string tempPath(const std::string& name);
+
+// The process's open descriptors, one "number -> what it names" line each,
+// for comparing before and after a call: a stage must close every stream it
+// opens, on every return path. Empty on a host without /proc/self/fd, where
+// the comparison then checks nothing.
+std::string openDescriptors();
 
 void fileWrite(const std::string& path, const Bytes& bytes);
 Bytes fileRead(const std::string& path);

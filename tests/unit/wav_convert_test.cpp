@@ -6,7 +6,9 @@
 #include "test_util.h"
 #include "wav/messages.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,22 +96,43 @@ TEST(DataWrite, FailsWhenTheInputCannotBePositioned)
     EXPECT_EQ(fileRead(outPath), Bytes{});
 }
 
+struct ConvertResult {
+    int status;
+    std::string err;
+};
+
+// Runs the conversion pass with standard error captured. Whatever the
+// outcome, it must leave open no descriptor it opened.
+ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
+                         std::uint16_t bits, std::int32_t dataSize)
+{
+    const std::string before = openDescriptors();
+    testing::internal::CaptureStderr();
+    const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, bits, 44, dataSize, 0);
+    ConvertResult r = {status, testing::internal::GetCapturedStderr()};
+    EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
+    return r;
+}
+
+std::string formatted(const char* format, const std::string& name)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+
 TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
 {
     const std::string inPath = tempPath("conv.wav");
     const std::string outPath = tempPath("conv-out.wav");
     // 8-bit, declared 5 bytes: two whole frames; the header declares 4.
     fileWrite(inPath, canonicalWav(8, 200, {0x10, 0x20, 0x30, 0x40, 0x50}));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(wavConvert(inPath.c_str(), outPath.c_str(), 200, 8, 44, 5, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const ConvertResult r = convertRun(inPath, outPath, 8, 5);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
     Bytes want = canonicalWav(8, 200, {0x80, 0x20, 0x80, 0x40});
     EXPECT_EQ(fileRead(outPath), want);
 }
-
-}  // namespace
-
-namespace {
 
 // The input is opened a second time for the copy. Should its name now stand
 // for something that is not a regular file (here a directory, which fopen
@@ -119,12 +142,62 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
     const std::string dir = tempPath("gone");
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::string outPath = tempPath("reopen-out.wav");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(wavConvert(dir.c_str(), outPath.c_str(), 200, 16, 44, 8, 0), -1);
-    char want[512];
-    std::snprintf(want, sizeof want, MSG_OPEN_FAILED, dir.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), want);
+    const ConvertResult r = convertRun(dir, outPath, 16, 8);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, dir));
     EXPECT_EQ(fileRead(outPath).size(), 44u);
+}
+
+// The other ways the pass fails, each reported once; on each, every stream
+// opened so far is closed (convertRun checks).
+TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
+{
+    const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::string inPath = tempPath("fail-in.wav");
+    fileWrite(inPath, canonicalWav(16, 200, samples));
+    {
+        SCOPED_TRACE("the output is the input");
+        const ConvertResult r = convertRun(inPath, inPath, 16, 8);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_SAME_FILE, inPath));
+        EXPECT_EQ(fileRead(inPath), canonicalWav(16, 200, samples));
+    }
+    {
+        SCOPED_TRACE("the output cannot be opened");
+        const std::string outPath = tempPath("nodir") + "/out.wav";
+        const ConvertResult r = convertRun(inPath, outPath, 16, 8);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, outPath));
+    }
+    {
+        SCOPED_TRACE("the copy meets the end of the input");
+        const std::string outPath = tempPath("short-out.wav");
+        const ConvertResult r = convertRun(inPath, outPath, 16, 40);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, MSG_DATA_WRITE_FAILED);
+        EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {0, 0, 3, 4, 0, 0, 7, 8}, 40));
+    }
+    {
+        // A FIFO has no position, so the header's cannot be 44. A reader
+        // held open here lets the pass open it for writing without waiting.
+        SCOPED_TRACE("the header position is not 44");
+        const std::string fifo = tempPath("out.fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const ConvertResult r = convertRun(inPath, fifo, 16, 8);
+        close(reader);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_HEADER_WRITE_FAILED, fifo));
+    }
+    if (access("/dev/full", W_OK) == 0) {
+        // The device takes every write into the stream's buffer and fails
+        // the final flush.
+        SCOPED_TRACE("the final flush fails");
+        const ConvertResult r = convertRun(inPath, "/dev/full", 16, 8);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_OUTPUT_WRITE_FAILED, "/dev/full"));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_util.h"
+#include "wav/messages.h"
 
 namespace {
 
@@ -16,11 +17,13 @@ struct ReadResult {
     std::string err;
 };
 
-ReadResult readHeader(const Bytes& file)
+// Runs the reader on a file of these bytes (or on a path that names no
+// file), its output captured. Whatever the outcome, it must leave open no
+// descriptor it opened.
+ReadResult readHeaderAt(const std::string& path)
 {
-    const std::string path = tempPath("in.wav");
-    fileWrite(path, file);
     ReadResult r = {-2, 0, 0, 0, 0, {}, {}};
+    const std::string before = openDescriptors();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     r.status = wavHeaderRead(path.c_str(), &r.sampleRate, &r.bitsPerSample, &r.dataOffset,
@@ -28,7 +31,15 @@ ReadResult readHeader(const Bytes& file)
     std::fflush(stdout);
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(openDescriptors(), before) << "descriptors after wavHeaderRead";
     return r;
+}
+
+ReadResult readHeader(const Bytes& file)
+{
+    const std::string path = tempPath("in.wav");
+    fileWrite(path, file);
+    return readHeaderAt(path);
 }
 
 Bytes riffWave(const Bytes& body)
@@ -84,7 +95,7 @@ TEST(HeaderRead, LaterFmtOverridesEarlier)
 struct FailureRow {
     const char* name;
     Bytes file;
-    bool quietOnStderr;
+    std::string err;  // the exact bytes on standard error
 };
 
 Bytes withFmt(std::uint16_t tag, std::uint16_t channels, std::uint16_t bits)
@@ -104,26 +115,52 @@ Bytes hugeChunkThenFmt(std::uint32_t size)
     return riffWave(body);
 }
 
+// A message with its one number or name filled in.
+std::string formatted(const char* format, long value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string formatted(const char* format, const std::string& name)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+
+// Each way the reader can fail, and the one message (or none: a refusal is
+// reported on standard output, a record cut short not at all) it gives.
 TEST(HeaderRead, EveryFailureReturnsMinusOne)
 {
     Bytes cutFmt;
     appendChunk(&cutFmt, "fmt ", 16, Bytes(10, 1));
+    Bytes fmtOnly;
+    appendChunk(&fmtOnly, "fmt ", 16, fmtRecord(1, 2, 8000, 16));
     const FailureRow rows[] = {
-        {"empty", {}, false},
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, false},
-        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, false},
-        {"mono", withFmt(1, 1, 16), true},
-        {"float", withFmt(3, 2, 32), true},
-        {"24-bit", withFmt(1, 2, 24), true},
-        {"fmt cut short", riffWave(cutFmt), true},
-        {"no chunks", riffWave({}), false},
-        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), false},
+        {"empty", {}, formatted(MSG_SHORT_RIFF_HEADER, 0)},
+        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(MSG_SHORT_RIFF_HEADER, 5)},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, MSG_NOT_RIFF},
+        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, MSG_NOT_WAVE},
+        {"mono", withFmt(1, 1, 16), ""},
+        {"float", withFmt(3, 2, 32), ""},
+        {"24-bit", withFmt(1, 2, 24), ""},
+        {"fmt cut short", riffWave(cutFmt), ""},
+        {"no chunks", riffWave({}), MSG_NO_FMT_CHUNK},
+        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), MSG_NO_FMT_CHUNK},
+        {"fmt but no data", riffWave(fmtOnly), MSG_NO_DATA_CHUNK},
     };
     for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.name);
         const ReadResult r = readHeader(row.file);
-        EXPECT_EQ(r.status, -1) << row.name;
-        EXPECT_EQ(r.err.empty(), row.quietOnStderr) << row.name << ": " << r.err;
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, row.err);
     }
+    const std::string missing = tempPath("nothere.wav");
+    const ReadResult r = readHeaderAt(missing);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, formatted(MSG_READER_OPEN_FAILED, missing));
 }
 
 TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
