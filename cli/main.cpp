@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/main.h"
 #include "cli/std_streams.h"
 #include "convert/wav_convert.h"
+#include "host/file_io.h"
 #include "wav/messages.h"
 #include "wav/wav_reader.h"
 
@@ -42,7 +44,7 @@ int channelFromArgs(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int sidehushMain(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
     const int channel = channelFromArgs(argc, argv);
@@ -63,6 +65,6 @@ int main(int argc, char** argv)
     if (wavConvert(inputPath, outputPath, sampleRate, bitsPerSample, dataOffset, dataSize,
                    channel) != 0)
         return -1;
-    std::printf(MSG_CONVERTED, inputPath, outputPath);
+    std::printf(MSG_CONVERTED, fileNameShown(inputPath), fileNameShown(outputPath));
     return 0;
 }

@@ -10,7 +10,7 @@
 #define SIDEHUSH_AVX2_LOOP 1
 #endif
 
-#include "wav/file_io.h"
+#include "host/file_io.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "convert/wav_convert.h"
 
 #include "convert/frame_copy.h"
-#include "wav/file_io.h"
+#include "host/file_io.h"
 #include "wav/messages.h"
 #include "wav/wav_layout.h"
 
@@ -74,15 +74,16 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
                std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
                int channel)
 {
-    // Opening the output truncates it: were it the input, the samples would
-    // be gone before they are read.
-    if (filesAreSame(inputPath, outputPath)) {
-        std::fprintf(stderr, MSG_SAME_FILE, outputPath);
+    // The output is emptied only once it is known not to be the input:
+    // were it the input, the samples would be gone before they are read.
+    std::FILE* out = nullptr;
+    const int opened = outputFileOpen(outputPath, inputPath, &out);
+    if (opened == kOutputIsInput) {
+        std::fprintf(stderr, MSG_SAME_FILE, fileNameShown(outputPath));
         return -1;
     }
-    std::FILE* out = std::fopen(outputPath, "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, MSG_OPEN_FAILED, outputPath);
+    if (opened != kOutputOpened) {
+        std::fprintf(stderr, MSG_OPEN_FAILED, fileNameShown(outputPath));
         return -1;
     }
     const std::uint16_t bytesPerSample = bitsPerSample / 8;
@@ -93,7 +94,7 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
     // check, which report it as they do when the header waits in a buffer.
     if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize &&
         !std::ferror(out)) {
-        std::fprintf(stderr, MSG_HEADER_WRITE_FAILED, outputPath);
+        std::fprintf(stderr, MSG_HEADER_WRITE_FAILED, fileNameShown(outputPath));
         std::fclose(out);
         return -1;
     }
@@ -101,7 +102,7 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
     // stand for a FIFO in between, a plain open could block.
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
-        std::fprintf(stderr, MSG_OPEN_FAILED, inputPath);
+        std::fprintf(stderr, MSG_OPEN_FAILED, fileNameShown(inputPath));
         std::fclose(out);
         return -1;
     }
@@ -113,7 +114,7 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
         return -1;
     }
     if (outputFinish(out) != 0) {
-        std::fprintf(stderr, MSG_OUTPUT_WRITE_FAILED, outputPath);
+        std::fprintf(stderr, MSG_OUTPUT_WRITE_FAILED, fileNameShown(outputPath));
         return -1;
     }
     return 0;

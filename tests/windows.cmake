@@ -9,8 +9,9 @@ find_program(SIDEHUSH_WINESERVER wineserver REQUIRED)
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 # A Japanese locale, built into the build tree, makes code page 932 wine's
-# ANSI code page: the code page in which a Japanese Windows passes file
-# names to a program's main().
+# ANSI code page, as on a Japanese Windows, where a program's narrow main()
+# gets its file names in it (sidehush takes them in UTF-16, through wmain);
+# and wine reads the UTF-8 names on disk and on its command line as Unicode.
 set(ja_locale_dir ${CMAKE_BINARY_DIR}/locale)
 set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
 
@@ -39,3 +40,12 @@ add_test(NAME e2e_wine
           --std-handles-helper $<TARGET_FILE:without_std_handles>)
 set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}"
                      TIMEOUT 1200)
+
+# The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
+# of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and
+# the code page 932 bytes names print as.
+add_executable(win_names_test win/win_names_test.cpp)
+target_link_libraries(win_names_test PRIVATE sidehush_core)
+add_test(NAME win_names COMMAND ${SIDEHUSH_WINE} $<TARGET_FILE:win_names_test>)
+set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
+                     TIMEOUT 120)

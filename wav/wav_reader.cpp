@@ -1,6 +1,6 @@
 #include "wav/wav_reader.h"
 
-#include "wav/file_io.h"
+#include "host/file_io.h"
 #include "wav/messages.h"
 
 namespace {
@@ -111,10 +111,10 @@ int wavHeaderRead(const char* inputPath, std::uint32_t* sampleRate,
 {
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
-        std::fprintf(stderr, MSG_READER_OPEN_FAILED, inputPath);
+        std::fprintf(stderr, MSG_READER_OPEN_FAILED, fileNameShown(inputPath));
         return -1;
     }
-    std::printf(MSG_REPORT_TITLE, inputPath);
+    std::printf(MSG_REPORT_TITLE, fileNameShown(inputPath));
 
     WalkResult walk = {false, false};
     int status = riffHeaderCheck(in);

@@ -201,7 +201,7 @@ class Case:
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
                  linux_only=None, windows_only=None, unchanged=None, missing="",
-                 locale=None, unprivileged=False):
+                 locale=None, cwd=None, unprivileged=False):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -225,6 +225,7 @@ class Case:
         if "e" in missing:
             self.stderr = None
         self.locale = locale  # runs only where LC_ALL (or LANG) starts with this
+        self.cwd = cwd  # the folder, under the test's own, the run starts in
         self.unchanged = unchanged or []
         # Runs as an unprivileged user, for whom permission bits count: as
         # UNPRIVILEGED_ID when the table runs as root, which reads and writes
@@ -513,6 +514,14 @@ def output_failure_cases():
              output_name=None,
              stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(100)),
              stderr=open_failed("adir"), status=255),
+        # A device is written as it is: nothing to empty, and no identity to
+        # compare with the input's.
+        Case("output is /dev/null", ["in.wav", "/dev/null"],
+             files={"in.wav": wav(small)}, output_name=None, linux_only="/dev/null",
+             stdout=success_stdout("in.wav", "/dev/null", "L", *entries, data_entry(100))),
+        Case("output is NUL", ["in.wav", "NUL"],
+             files={"in.wav": wav(small)}, output_name=None, windows_only="NUL",
+             stdout=success_stdout("in.wav", "NUL", "L", *entries, data_entry(100))),
         Case("full disk during the copy", ["in.wav", "/dev/full"],
              files={"in.wav": wav(large)}, output_name=None, linux_only="/dev/full",
              stdout=ANNOUNCE["L"] + report("in.wav", *entries, data_entry(len(large))),
@@ -571,6 +580,8 @@ def input_kind_cases():
              stdout=ANNOUNCE["L"], stderr=reader_open_failed("in.fifo"), status=255),
         Case("input is a device", ["/dev/null", "out.wav"], linux_only="/dev/null",
              stdout=ANNOUNCE["L"], stderr=reader_open_failed("/dev/null"), status=255),
+        Case("input is the device NUL", ["NUL", "out.wav"], windows_only="NUL",
+             stdout=ANNOUNCE["L"], stderr=reader_open_failed("NUL"), status=255),
         Case("output is the input", ["in.wav", "in.wav"], files={"in.wav": good},
              output_name=None, unchanged=["in.wav"],
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
@@ -680,9 +691,9 @@ def host_difference_cases():
              stdout=ANNOUNCE["L"] + report("in.wav", *entries),
              stderr=same + b".\\in.wav\n", status=255),
         # Under a Japanese locale wine makes code page 932 the ANSI code page:
-        # the names on disk are UTF-8, the program gets and prints them as
-        # Shift_JIS, and opens them by those bytes. "ソ" ends in 0x5C, the
-        # byte of a backslash.
+        # the names on disk are UTF-8, the program gets them in UTF-16 and
+        # prints them as Shift_JIS, the bytes a narrow main() would have got.
+        # "ソ" ends in 0x5C, the byte of a backslash.
         Case("Shift_JIS names through the ANSI code page", ["in put ソ.wav", "出力.wav"],
              files={"in put ソ.wav": good}, output_name="出力.wav",
              windows_only="ANSI code page 932", locale="ja_JP",
@@ -712,6 +723,77 @@ def host_difference_cases():
                                             *[chunk_entry(b"JUNK", n) for n in fillers],
                                             data_entry(len(samples))),
                       output=converted_file(samples, 16, 200, 1)))
+    return cases
+
+
+def unicode_name_cases():
+    """Names a Windows command line holds in UTF-16 but code page 932 lacks.
+    Passed to a narrow main, each would arrive as Windows' best-fit
+    look-alike ("café" as "cafe", "¥" as the backslash) or as '?': beside
+    each name lies a decoy at the look-alike's path, which must be left as
+    it is while the named file is read or written. Messages print the names
+    in code page 932, '?' for each character it lacks."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    converted_good = converted_file(samples, 16, 200, 0)
+    # A decoy input converts to other bytes than the named one would.
+    decoy_input = wav(ramp(12, start=99), rate=8000)
+    decoy = b"a decoy, left as it is"
+    rows = [
+        # (name, args, files, output name, decoy path, cwd, the names printed)
+        ("accented input name, decoy at its look-alike", ["café.wav", "out.wav"],
+         {"café.wav": good, "cafe.wav": decoy_input}, "out.wav", "cafe.wav", None,
+         (b"caf?.wav", b"out.wav")),
+        ("accented output name, decoy at its look-alike", ["in.wav", "café-out.wav"],
+         {"in.wav": good, "cafe-out.wav": decoy}, "café-out.wav", "cafe-out.wav", None,
+         (b"in.wav", b"caf?-out.wav")),
+        # "a\b.wav" is b.wav in the folder a.
+        ("yen sign in the input name, decoy at a\\b.wav", ["a¥b.wav", "out.wav"],
+         {"a¥b.wav": good, "a/b.wav": decoy_input}, "out.wav", "a/b.wav", None,
+         (b"a?b.wav", b"out.wav")),
+        ("yen sign in the output name, decoy at ..\\victim.wav", ["in.wav", "..¥victim.wav"],
+         {"sub/in.wav": good, "victim.wav": decoy}, "sub/..¥victim.wav", "victim.wav", "sub",
+         (b"in.wav", b"..?victim.wav")),
+        ("emoji in the input name", ["\U0001F3B5.wav", "out.wav"],
+         {"\U0001F3B5.wav": good}, "out.wav", None, None, (b"?.wav", b"out.wav")),
+        ("Hangul output name", ["in.wav", "노래.wav"],
+         {"in.wav": good}, "노래.wav", None, None, (b"in.wav", b"??.wav")),
+    ]
+    return [Case(name, args, files=files, output_name=output_name, cwd=cwd,
+                 unchanged=[decoy_path] if decoy_path else [],
+                 windows_only="UTF-16 command line", locale="ja_JP",
+                 stdout=success_stdout(shown[0], shown[1], "L", *entries),
+                 output=converted_good)
+            for name, args, files, output_name, decoy_path, cwd, shown in rows]
+
+
+def long_path_cases():
+    """Paths of more than 260 characters, the MAX_PATH of Windows' older
+    calls: opened all the same, and the same-file check resolves them as the
+    open does."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    same = sj("入力と出力が同じファイルです: ")
+    folder = "/".join(c * 90 for c in "def")  # 272 characters
+    cases = [
+        Case("input and output under a folder path of more than 260 characters",
+             [folder + "/in.wav", folder + "/out.wav", "R"], files={folder + "/in.wav": good},
+             output_name=folder + "/out.wav",
+             stdout=success_stdout(folder + "/in.wav", folder + "/out.wav", "R", *entries),
+             output=converted_file(samples, 16, 200, 1)),
+    ]
+    # The input named again, through 40 times "sub/../": 286 characters.
+    for separator, host in (("/", None), ("\\", "backslash separators")):
+        spelling = ("sub" + separator + ".." + separator) * 40 + "in.wav"
+        cases.append(Case(
+            "output is the input through a %d-character spelling%s"
+            % (len(spelling), ", with backslashes" if host else ""),
+            ["in.wav", spelling], files={"in.wav": good, "sub/keep": b""},
+            output_name=None, unchanged=["in.wav"], windows_only=host,
+            stdout=ANNOUNCE["L"] + report("in.wav", *entries),
+            stderr=same + b(spelling) + b"\n", status=255))
     return cases
 
 
@@ -771,7 +853,8 @@ ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_wa
              + refusal_cases() + header_failure_cases() + missing_chunk_cases()
              + forged_size_cases() + data_size_cases() + existing_output_cases()
              + output_failure_cases()
-             + input_kind_cases() + host_difference_cases() + missing_stream_cases()
+             + input_kind_cases() + host_difference_cases() + unicode_name_cases()
+             + long_path_cases() + missing_stream_cases()
              + real_world_cases())
 if __name__ == "__main__":
     # The malformed-input catalogue builds its rows with the helpers above,
@@ -789,19 +872,26 @@ def crlf(data):
 
 def files_lay_out(case, tmp):
     d = os.fsencode(tmp)
+    if case.cwd:
+        os.makedirs(os.path.join(d, os.fsencode(case.cwd)), exist_ok=True)
     for name, data in case.files.items():
-        name = os.fsencode(name)
-        with open(os.path.join(d, name), "wb") as f:
+        path = os.path.join(d, os.fsencode(name))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(data)
     if case.setup:
         case.setup(tmp)
+
+
+def run_folder(case, tmp):
+    return os.path.join(tmp, case.cwd) if case.cwd else tmp
 
 
 def reference_output(case, reference):
     """The output file that the reference build writes in this case, or None."""
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
         files_lay_out(case, tmp)
-        if run_bounded([reference] + case.args, tmp) is None:
+        if run_bounded([reference] + case.args, run_folder(case, tmp)) is None:
             return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
         return open(path, "rb").read() if os.path.isfile(path) else None
@@ -879,7 +969,7 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
             command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
-        proc = run_bounded(command, tmp, closer)
+        proc = run_bounded(command, run_folder(case, tmp), closer)
         if proc is None:
             return [HANG]
         fix = crlf if windows else (lambda x: x)

@@ -148,6 +148,20 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
     EXPECT_EQ(fileRead(outPath).size(), 44u);
 }
 
+// Before the output is emptied, its identity is compared with that of the
+// file the input name stands for. A name that stands for nothing (the input
+// removed since the header was read) cannot be the output: the pass goes on
+// as it always did, and the second open of the input reports the failure.
+TEST(Convert, AnInputGoneSinceTheHeaderReadIsAnOpenFailureNotASameFile)
+{
+    const std::string inPath = tempPath("removed.wav");
+    const std::string outPath = tempPath("removed-out.wav");
+    const ConvertResult r = convertRun(inPath, outPath, 16, 8);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, inPath));
+    EXPECT_EQ(fileRead(outPath).size(), 44u);
+}
+
 // The other ways the pass fails, each reported once; on each, every stream
 // opened so far is closed (convertRun checks).
 TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)

@@ -1,0 +1,121 @@
+// The file services on a POSIX host: names are the bytes given, identities
+// are device and inode numbers, and every check is made with fstat on the
+// descriptor that is then used.
+#include "host/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A descriptor on the file the input name stands for, only to learn its
+// identity: O_PATH needs no read permission and neither blocks on a FIFO
+// nor wakes a device; without it, a non-blocking read-only open. -1 with
+// errno set when it cannot be opened.
+int identityOpen(const char* path)
+{
+#ifdef O_PATH
+    return open(path, O_PATH | O_CLOEXEC);
+#else
+    return open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+}
+
+// Whether the output, open as outFd, is (or may be) the file inputPath
+// names. A name that stands for nothing cannot be the output; any other
+// failure to tell counts as the same file.
+bool outputIsInput(int outFd, const char* inputPath)
+{
+    struct stat out;
+    if (fstat(outFd, &out) != 0)
+        return true;
+    const int inFd = identityOpen(inputPath);
+    if (inFd < 0)
+        return !(errno == ENOENT || errno == ENOTDIR);
+    struct stat in;
+    const bool same = fstat(inFd, &in) != 0 || sameFile(in, out);
+    close(inFd);
+    return same;
+}
+
+// Empties the output if it is a regular file; a FIFO or a device is written
+// as it is, as an open with O_TRUNC would leave it.
+int outputEmpty(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode))
+        return 0;
+    return ftruncate(fd, 0) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+// Chunks can lie beyond 2 and 4 GiB: on a 32-bit host fseeko and ftello
+// reach them only with the 64-bit off_t that _FILE_OFFSET_BITS=64 selects
+// (the build defines it); without it they would fail or wrap.
+static_assert(sizeof(off_t) >= 8, "file positions need a 64-bit off_t: define _FILE_OFFSET_BITS=64");
+
+int fileSeek(std::FILE* stream, std::int64_t position)
+{
+    if (position < 0)
+        return -1;
+    return fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
+}
+
+std::int64_t fileTell(std::FILE* stream)
+{
+    return static_cast<std::int64_t>(ftello(stream));
+}
+
+std::FILE* inputFileOpen(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags == -1 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* in = fdopen(fd, "rb");
+    if (in == nullptr)
+        close(fd);
+    return in;
+}
+
+int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out)
+{
+    // As fopen's "wb" opens it, but without O_TRUNC: a FIFO still waits for
+    // its reader here, as it always did.
+    const int fd = open(outputPath, O_WRONLY | O_CREAT | O_NOCTTY, 0666);
+    if (fd < 0)
+        return kOutputOpenFailed;
+    if (outputIsInput(fd, inputPath)) {
+        close(fd);
+        return kOutputIsInput;
+    }
+    std::FILE* stream = outputEmpty(fd) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        close(fd);
+        return kOutputOpenFailed;
+    }
+    *out = stream;
+    return kOutputOpened;
+}
+
+const char* fileNameShown(const char* path)
+{
+    return path;
+}

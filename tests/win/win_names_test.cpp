@@ -1,0 +1,200 @@
+// Unit test of host/win_names.cpp, run under wine: the forms a file name
+// takes on Windows. Prints one line for each failed check and exits 1 if
+// there was any.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "host/win_names.h"
+
+namespace {
+
+int gFailures = 0;
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::printf("FAIL %s\n", what);
+        ++gFailures;
+    }
+}
+
+// wide as UTF-8 for the failure line (ASCII here is enough to tell).
+void checkWide(const wchar_t* got, const wchar_t* want, const char* what)
+{
+    if (std::wcscmp(got, want) == 0)
+        return;
+    static char gotText[kWinPathBytes];
+    static char wantText[kWinPathBytes];
+    winNameNarrow(got, gotText, sizeof gotText);
+    winNameNarrow(want, wantText, sizeof wantText);
+    std::printf("FAIL %s\n  got  %s\n  want %s\n", what, gotText, wantText);
+    ++gFailures;
+}
+
+// A path of at least length characters: prefix, then "d\" folders of
+// twenty letters each, then "in.wav".
+void longPath(const wchar_t* prefix, std::size_t length, wchar_t* out)
+{
+    std::wcscpy(out, prefix);
+    while (std::wcslen(out) + 6 < length)
+        std::wcscat(out, L"dddddddddddddddddddd\\");
+    std::wcscat(out, L"in.wav");
+}
+
+void pathForOpenTests()
+{
+    static wchar_t path[kWinPathUnits];
+    static wchar_t want[kWinPathUnits];
+    static wchar_t got[kWinPathUnits];
+
+    // Short names are opened as given, whatever their form.
+    const wchar_t* shortOnes[] = {L"C:\\music\\in.wav", L"in.wav", L".\\in.wav",
+                                  L"\\\\server\\share\\in.wav", L"NUL"};
+    for (const wchar_t* name : shortOnes) {
+        check(winPathForOpen(name, got, kWinPathUnits), "short name converts");
+        checkWide(got, name, "short name as given");
+    }
+
+    // Drive-absolute, 300 characters: the full path behind \\?\.
+    longPath(L"C:\\", 300, path);
+    std::wcscpy(want, L"\\\\?\\");
+    std::wcscat(want, path);
+    check(winPathForOpen(path, got, kWinPathUnits), "long drive path converts");
+    checkWide(got, want, "long drive path gets \\\\?\\");
+
+    // \\?\ turns off the normalisation, so the prefixed form must already
+    // be normal: forward slashes turned, "." and ".." resolved.
+    std::wcscpy(path, L"C:/x/../");
+    std::wcscpy(want, L"\\\\?\\C:\\");
+    for (int i = 0; i < 15; ++i) {
+        std::wcscat(path, L"dddddddddddddddddddd/./");
+        std::wcscat(want, L"dddddddddddddddddddd\\");
+    }
+    std::wcscat(path, L"in.wav");
+    std::wcscat(want, L"in.wav");
+    check(winPathForOpen(path, got, kWinPathUnits), "long unnormal path converts");
+    checkWide(got, want, "long unnormal path: normalised behind \\\\?\\");
+
+    // Relative, long: the current folder in front, then \\?\.
+    longPath(L"", 280, path);
+    wchar_t cwd[MAX_PATH];
+    const DWORD cwdLength = GetCurrentDirectoryW(MAX_PATH, cwd);
+    check(cwdLength > 0 && cwdLength < MAX_PATH, "current folder known");
+    std::wcscpy(want, L"\\\\?\\");
+    std::wcscat(want, cwd);
+    if (want[std::wcslen(want) - 1] != L'\\')
+        std::wcscat(want, L"\\");
+    std::wcscat(want, path);
+    check(winPathForOpen(path, got, kWinPathUnits), "long relative path converts");
+    checkWide(got, want, "long relative path: full path behind \\\\?\\");
+
+    // A relative name short in itself but long in full also gets the form.
+    check(std::wcslen(cwd) + 2 < MAX_PATH, "current folder short");
+    std::wcscpy(path, L"in.wav");
+    check(winPathForOpen(path, got, kWinPathUnits), "short relative converts");
+    checkWide(got, path, "short relative stays as given");
+
+    // UNC, long: \\server\share becomes \\?\UNC\server\share.
+    longPath(L"\\\\server\\share\\", 300, path);
+    std::wcscpy(want, L"\\\\?\\UNC\\");
+    std::wcscat(want, path + 2);
+    check(winPathForOpen(path, got, kWinPathUnits), "long UNC path converts");
+    checkWide(got, want, "long UNC path gets \\\\?\\UNC\\");
+
+    // Already prefixed, long or short: untouched, even where unnormal.
+    const wchar_t* prefixed[] = {L"\\\\?\\C:\\a\\..\\in.wav", L"\\??\\C:\\in.wav"};
+    for (const wchar_t* name : prefixed) {
+        check(winPathForOpen(name, got, kWinPathUnits), "prefixed converts");
+        checkWide(got, name, "prefixed name untouched");
+    }
+    longPath(L"\\\\?\\C:\\", 400, path);
+    check(winPathForOpen(path, got, kWinPathUnits), "long prefixed converts");
+    checkWide(got, path, "long prefixed name untouched");
+
+    // The edge: a full path of 259 characters is opened as given, one of
+    // 260 through \\?\.
+    const std::size_t edges[] = {259, 260};
+    for (std::size_t length : edges) {
+        std::wcscpy(path, L"C:\\");
+        while (std::wcslen(path) < length - 6)
+            std::wcscat(path, L"e");
+        std::wcscat(path, L"in.wav");
+        check(std::wcslen(path) == length, "edge path length");
+        check(winPathForOpen(path, got, kWinPathUnits), "edge path converts");
+        std::wcscpy(want, length < MAX_PATH ? L"" : L"\\\\?\\");
+        std::wcscat(want, path);
+        checkWide(got, want, length < MAX_PATH ? "259 as given" : "260 prefixed");
+    }
+
+    // Too long for the buffer given: refused, not cut.
+    longPath(L"C:\\", 300, path);
+    check(!winPathForOpen(path, got, 200), "too long for the buffer: refused");
+}
+
+void nameTests()
+{
+    static char narrow[kWinPathBytes];
+    static wchar_t wide[kWinPathUnits];
+
+    // UTF-16 to WTF-8 and back: accents, the yen sign, Hangul, an emoji
+    // (a surrogate pair) and a lone surrogate, which a Windows name may hold.
+    const wchar_t* names[] = {L"caf\u00e9.wav", L"a\u00a5b.wav", L"\uB178\uB798.wav",
+                              L"\U0001F3B5.wav", L"x\xD800y.wav", L"\xDC00"};
+    const char* utf8[] = {"caf\xc3\xa9.wav", "a\xc2\xa5" "b.wav",
+                          "\xeb\x85\xb8\xeb\x9e\x98.wav", "\xf0\x9f\x8e\xb5.wav",
+                          "x\xed\xa0\x80y.wav", "\xed\xb0\x80"};
+    for (std::size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        const long length = winNameNarrow(names[i], narrow, sizeof narrow);
+        check(length == static_cast<long>(std::strlen(utf8[i])) &&
+                  std::strcmp(narrow, utf8[i]) == 0,
+              "narrowed to WTF-8");
+        check(winNameWiden(narrow, wide, kWinPathUnits), "widened back");
+        checkWide(wide, names[i], "round trip");
+    }
+    check(winNameNarrow(L"caf\u00e9", narrow, 5) == -1, "narrow: too long refused");
+    check(winNameNarrow(L"caf\u00e9", narrow, 6) == 5, "narrow: exact fit");
+    check(!winNameWiden("\xc3", wide, kWinPathUnits), "widen: cut sequence refused");
+    check(!winNameWiden("\xc0\xaf", wide, kWinPathUnits), "widen: overlong refused");
+    check(!winNameWiden("\x80", wide, kWinPathUnits), "widen: stray continuation refused");
+
+    // Printed in code page 932: '?' for each character it lacks, never a
+    // look-alike; what it holds, as its bytes.
+    struct Shown {
+        const char* name;
+        const char* want;
+    } shown[] = {
+        {"caf\xc3\xa9.wav", "caf?.wav"},                    // not "cafe.wav"
+        {"a\xc2\xa5" "b.wav", "a?b.wav"},                   // not "a\\b.wav"
+        {"na\xc3\xafve", "na?ve"},                          // not "naive"
+        {"\xeb\x85\xb8\xeb\x9e\x98.wav", "??.wav"},         // two Hangul syllables
+        {"\xf0\x9f\x8e\xb5.wav", "?.wav"},                  // one emoji, one '?'
+        {"x\xed\xa0\x80y", "x?y"},                          // a lone surrogate
+        {"in put \xe3\x82\xbd.wav", "in put \x83\x5c.wav"},  // "ソ" ends in 0x5C
+        {"\xe5\x87\xba\xe5\x8a\x9b.wav", "\x8f\x6f\x97\xcd.wav"},  // "出力"
+        {"a\\b/c.wav", "a\\b/c.wav"},
+    };
+    char printed[64];
+    for (const Shown& s : shown) {
+        winNameShown(s.name, printed, sizeof printed);
+        if (std::strcmp(printed, s.want) != 0) {
+            std::printf("FAIL shown %s: got %s\n", s.want, printed);
+            ++gFailures;
+        }
+    }
+    winNameShown("caf\xc3\xa9.wav", printed, 4);
+    check(std::strcmp(printed, "caf") == 0, "shown: cut to fit");
+}
+
+}  // namespace
+
+int main()
+{
+    pathForOpenTests();
+    nameTests();
+    if (gFailures == 0)
+        std::printf("all checks passed\n");
+    return gFailures == 0 ? 0 : 1;
+}
