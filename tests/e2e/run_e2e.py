@@ -957,6 +957,14 @@ def run_bounded(command, cwd, preexec_fn=None):
     return subprocess.CompletedProcess(command, proc.returncode, out, err)
 
 
+def wine_did_not_start(proc):
+    """Under load, wine now and then fails to start a program at all: status
+    1 and not a byte on either stream. sidehush itself only ever ends with 0
+    or 255, so such a run says nothing about it and is made once more (the
+    program never ran, so the case's files are as they were laid out)."""
+    return proc.returncode == 1 and proc.stdout == b"" and proc.stderr == b""
+
+
 def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
@@ -970,6 +978,8 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
         elif case.missing:
             closer = descriptors_closer(case.missing)
         proc = run_bounded(command, run_folder(case, tmp), closer)
+        if windows and proc is not None and wine_did_not_start(proc):
+            proc = run_bounded(command, run_folder(case, tmp), closer)
         if proc is None:
             return [HANG]
         fix = crlf if windows else (lambda x: x)
