@@ -1,9 +1,11 @@
-# Writes the manual page as installed: sidehush.1 with the project's name
-# and version in its footer (".Os sidehush 1.0.0"). Stops if the page's
-# NAME line (".Nd ...") is not the project's one-line description.
-#   cmake -DIN=sidehush.1 -DOUT=build/sidehush.1 -DNAME=sidehush -DVERSION=1.0.0
-#         "-DDESCRIPTION=..." -P manpage.cmake
-foreach(var IN ITEMS IN OUT NAME VERSION DESCRIPTION)
+# Writes the manual page as installed: sidehush.1 as it is in the tree,
+# once its NAME line (".Nd ...") is found to be the project's one-line
+# description; the build stops otherwise. The footer is left to the
+# system's formatter (a bare .Os), as lint-clean pages do: naming the
+# program and its version there draws mandoc's "operating system
+# explicitly specified".
+#   cmake -DIN=sidehush.1 -DOUT=build/sidehush.1 "-DDESCRIPTION=..." -P manpage.cmake
+foreach(var IN ITEMS IN OUT DESCRIPTION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "manpage.cmake: -D${var}=... missing")
   endif()
@@ -14,10 +16,7 @@ string(REGEX MATCH "\n\\.Nd ([^\n]*)\n" nd "${page}")
 if(NOT CMAKE_MATCH_1 STREQUAL DESCRIPTION)
   message(FATAL_ERROR "${IN}: the NAME line says \"${CMAKE_MATCH_1}\", the project \"${DESCRIPTION}\"")
 endif()
-string(REGEX MATCHALL "\n\\.Os[^\n]*\n" os "${page}")
-list(LENGTH os os_count)
-if(NOT os_count EQUAL 1)
-  message(FATAL_ERROR "${IN}: needs exactly one .Os line, found ${os_count}")
+if(NOT page MATCHES "\n\\.Os\n")
+  message(FATAL_ERROR "${IN}: needs a bare .Os line (the footer is the system's)")
 endif()
-string(REGEX REPLACE "\n\\.Os[^\n]*\n" "\n.Os ${NAME} ${VERSION}\n" page "${page}")
 file(WRITE ${OUT} "${page}")

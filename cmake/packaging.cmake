@@ -12,12 +12,12 @@ include(GNUInstallDirs)
 set(SIDEHUSH_MAINTAINER "sidehush developers <sidehush@invalid>" CACHE STRING
     "Maintainer named in the Debian package: Name <address>")
 
-# The manual page as installed: the version in its footer.
+# The manual page as installed, its NAME line checked against the project's
+# description.
 if(NOT WIN32)
   set(manpage ${CMAKE_CURRENT_BINARY_DIR}/sidehush.1)
   add_custom_command(OUTPUT ${manpage}
     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/sidehush.1 -DOUT=${manpage}
-            -DNAME=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION}
             -DDESCRIPTION=${PROJECT_DESCRIPTION}
             -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/sidehush.1 ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
