@@ -1,12 +1,14 @@
 # Lints each manual page with mandoc and formats it with groff, as man(1)
-# would: any message about a page fails. mandoc's notes about the host's
-# own manual database (which pages it lacks) say nothing about the page.
+# would: any message about a page fails. mandoc lints at every level (-W
+# all): "-W style" leaves out the lowest one, where it puts "operating
+# system explicitly specified". mandoc's notes about the host's own manual
+# database (which pages it lacks) say nothing about the page.
 #   cmake -DMANDOC=... -DGROFF=... "-DPAGES=sidehush.1;build/sidehush.1" -P man_check.cmake
 foreach(page IN LISTS PAGES)
   if(NOT EXISTS ${page})
     message(FATAL_ERROR "${page}: no such page")
   endif()
-  execute_process(COMMAND ${MANDOC} -T lint -W style ${page}
+  execute_process(COMMAND ${MANDOC} -T lint -W all ${page}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REGEX REPLACE "[^\n]*mandoc\\.db[^\n]*\n?" "" out "${out}")
   if(NOT status EQUAL 0 OR NOT out STREQUAL "")
