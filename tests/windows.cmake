@@ -3,8 +3,17 @@
 # writes them in text mode), skips the cases that need Linux and runs those
 # that need Windows. Given SIDEHUSH_REFERENCE_EXE, a native Linux build,
 # every output file must also be identical to the one that build writes.
-find_program(SIDEHUSH_WINE wine REQUIRED)
-find_program(SIDEHUSH_WINESERVER wineserver REQUIRED)
+# Wine is optional: without it sidehush.exe builds alone, unless
+# SIDEHUSH_REQUIRE_TESTS asks for the tests.
+find_program(SIDEHUSH_WINE wine)
+find_program(SIDEHUSH_WINESERVER wineserver)
+if(NOT SIDEHUSH_WINE OR NOT SIDEHUSH_WINESERVER)
+  if(SIDEHUSH_REQUIRE_TESTS)
+    message(FATAL_ERROR "The tests of the Windows build need wine (Debian: wine wine64), not found (SIDEHUSH_REQUIRE_TESTS is ON)")
+  endif()
+  message(STATUS "Tests left out: wine not found; building sidehush alone")
+  return()
+endif()
 
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
 set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
