@@ -1,8 +1,15 @@
 # Run by cpack on the staged files, before it archives them
-# (CPACK_PRE_BUILD_SCRIPTS): drops the .comment section of the ELF
-# executables, and makes every file and folder readable by all and writable
-# by its owner only, whatever the umask of the build. (Their times need no
-# care here: CPack gives every archive entry the time SOURCE_DATE_EPOCH.)
+# (CPACK_PRE_BUILD_SCRIPTS): adds the Debian changelog to the .deb, drops
+# the .comment section of the ELF executables, and makes every file and
+# folder readable by all and writable by its owner only, whatever the umask
+# of the build. (Their times need no care here: CPack gives every archive
+# entry the time SOURCE_DATE_EPOCH.)
+# The Debian changelog goes into the .deb alone (packaging.cmake says why),
+# beside the other documentation files the install staged.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_SIDEHUSH_DEB_CHANGELOG)
+  file(COPY ${CPACK_SIDEHUSH_DEB_CHANGELOG}
+       DESTINATION ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_SIDEHUSH_DEB_DOCDIR})
+endif()
 file(GLOB_RECURSE staged LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(path IN LISTS staged)
   if(NOT IS_DIRECTORY ${path} AND NOT IS_SYMLINK ${path} AND CPACK_SIDEHUSH_OBJCOPY)

@@ -1,5 +1,7 @@
 # Installation and packages.
-#   cmake --install build          the binary and the manual page
+#   cmake --install build          the binary, the manual page, and in the
+#                                  documentation folder the README and the
+#                                  licence (as "copyright")
 #   cpack --config build/CPackConfig.cmake
 #       a Debian package on Linux; with SIDEHUSH_STATIC, a .tar.gz holding
 #       the static executable; on Windows (the mingw-w64 cross build) a .zip
@@ -37,7 +39,10 @@ else()
   install(TARGETS sidehush RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Debian's documentation files are compressed with no name or time stamp
   # in the gzip header, so the package is the same from one build to the
-  # next. The changelog is CHANGELOG.md in Debian's changelog form.
+  # next. The changelog is CHANGELOG.md in Debian's changelog form, signed
+  # by the package's maintainer: a file of the .deb, not of an install
+  # (cmake --install), so cpack-pre-build.cmake adds it to the .deb's
+  # staged files only.
   find_program(SIDEHUSH_GZIP gzip REQUIRED)
   set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
   add_custom_command(OUTPUT ${changelog}
@@ -57,7 +62,9 @@ else()
   endforeach()
   add_custom_target(package_docs ALL DEPENDS ${gzipped})
   install(FILES ${manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_SIDEHUSH_DEB_CHANGELOG ${changelog}.gz)
+  set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 endif()
 
