@@ -860,6 +860,9 @@ if __name__ == "__main__":
     # The malformed-input catalogue builds its rows with the helpers above,
     # from this very module (its ABSENT must be ours).
     sys.modules["run_e2e"] = sys.modules[__name__]
+    # Tests write under the build tree and the temporary directory only: no
+    # __pycache__ beside the sources.
+    sys.dont_write_bytecode = True
     import catalogue
     ALL_CASES += catalogue.catalogue_cases()
 

@@ -9,6 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from run_e2e import chunk, fmt_fields, fmt_record, ramp, riff, wav  # noqa: E402
 
 
