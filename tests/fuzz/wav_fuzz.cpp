@@ -34,8 +34,12 @@ void tempFilesRemove()
 
 void tempFilesCreate()
 {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/sidehush-fuzz-XXXXXX";
+    // The temporary directory the caller names, else memory (every input
+    // writes two files), else /tmp.
+    const char* base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] == '\0')
+        base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/sidehush-fuzz-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr)
         std::abort();
     gDirectory = pattern;

@@ -1,10 +1,13 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -25,20 +28,127 @@ void tempDirRemove()
     nftw(gTempDir.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// ctest kills a test at its time limit, and a killed process runs no atexit
+// handler: a guard process removes the folder once this one is gone, however
+// it ends. The guard is a shell reading a pipe whose only writer is this
+// process (closed on exec, so nothing it starts holds it open), until the
+// end that the writer's death brings. It runs in a session of its own, its
+// streams on /dev/null: ctest waits for the test's pipes, not for it.
+void tempDirGuard(const std::string& dir)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Between fork and exec, only calls that are safe in a child of a
+        // process that may have threads.
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)
+            _exit(127);
+        setsid();
+        execl("/bin/sh", "sh", "-c", "cat >/dev/null; exec rm -rf -- \"$1\"", "sh", dir.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[0]);
+    if (pid < 0)
+        close(fds[1]);
+}
+
 }  // namespace
 
 std::string tempPath(const std::string& name)
 {
     if (gTempDir.empty()) {
-        char pattern[] = "/tmp/sidehush-unit-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
+                              "/sidehush-unit-XXXXXX";
+        const char* made = mkdtemp(&pattern[0]);
         if (made == nullptr)
             std::abort();
         gTempDir = made;
         std::atexit(tempDirRemove);
+        tempDirGuard(gTempDir);
     }
     static int serial = 0;
     return gTempDir + "/" + std::to_string(++serial) + "-" + name;
+}
+
+namespace {
+
+// One capture per standard stream (indexed by its descriptor, 1 or 2).
+struct Capture {
+    int saved = -1;     // the stream's own descriptor, put back at the end
+    int pipeRead = -1;  // what the stream writes comes out here
+    std::thread drain;
+    std::string text;
+    std::size_t dropped = 0;
+};
+
+Capture gCaptures[3];
+
+void captureDrain(Capture* c)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(c->pipeRead, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        const std::size_t kept =
+            std::min(kCaptureLimit - c->text.size(), static_cast<std::size_t>(n));
+        c->text.append(buffer, kept);
+        c->dropped += static_cast<std::size_t>(n) - kept;
+    }
+}
+
+Capture& captureOf(std::FILE* stream)
+{
+    const int fd = fileno(stream);
+    if (fd != 1 && fd != 2)
+        std::abort();
+    return gCaptures[fd];
+}
+
+}  // namespace
+
+void captureStart(std::FILE* stream)
+{
+    Capture& c = captureOf(stream);
+    const int fd = fileno(stream);
+    int fds[2];
+    std::fflush(stream);
+    if (c.saved >= 0 || pipe2(fds, O_CLOEXEC) != 0)
+        std::abort();
+    c.saved = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (c.saved < 0 || dup2(fds[1], fd) < 0)
+        std::abort();
+    close(fds[1]);
+    c.pipeRead = fds[0];
+    c.text.clear();
+    c.dropped = 0;
+    c.drain = std::thread(captureDrain, &c);
+}
+
+// Putting the stream's descriptor back closes the pipe's last writer: the
+// drain then meets the end and returns.
+std::string captureEnd(std::FILE* stream)
+{
+    Capture& c = captureOf(stream);
+    const int fd = fileno(stream);
+    std::fflush(stream);
+    if (c.saved < 0 || dup2(c.saved, fd) < 0)
+        std::abort();
+    close(c.saved);
+    c.saved = -1;
+    c.drain.join();
+    close(c.pipeRead);
+    c.pipeRead = -1;
+    if (c.dropped > 0)
+        return c.text + "\n[capture: " + std::to_string(c.dropped) + " more bytes dropped]\n";
+    return c.text;
 }
 
 std::string openDescriptors()

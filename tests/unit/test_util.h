@@ -10,9 +10,19 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh path in a directory private to this test process, which is
-// removed with everything in it when the process exits.
+// A fresh path in a directory private to this test process, made in TMPDIR
+// (else /tmp), which is removed with everything in it when the process
+// exits, however it ends: killed at its time limit too.
 std::string tempPath(const std::string& name);
+
+// Standard output or standard error captured from captureStart to
+// captureEnd, which gives what was written. The stream writes into a pipe
+// that a thread drains: nothing goes to disk, and a report that never ends
+// costs no more than the first kCaptureLimit bytes, which are kept (the rest
+// is counted and dropped, and the text returned says so).
+constexpr std::size_t kCaptureLimit = 1 << 20;
+void captureStart(std::FILE* stream);
+std::string captureEnd(std::FILE* stream);
 
 // The process's open descriptors, one "number -> what it names" line each,
 // for comparing before and after a call: a stage must close every stream it

@@ -24,13 +24,13 @@ ReadResult readHeaderAt(const std::string& path)
 {
     ReadResult r = {-2, 0, 0, 0, 0, {}, {}};
     const std::string before = openDescriptors();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    captureStart(stdout);
+    captureStart(stderr);
     r.status = wavHeaderRead(path.c_str(), &r.sampleRate, &r.bitsPerSample, &r.dataOffset,
                              &r.dataSize);
     std::fflush(stdout);
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
+    r.out = captureEnd(stdout);
+    r.err = captureEnd(stderr);
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavHeaderRead";
     return r;
 }
@@ -169,9 +169,9 @@ TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
     fileWrite(path, Bytes(15, 2));
     std::FILE* in = std::fopen(path.c_str(), "rb");
     WavFmt fmt;
-    testing::internal::CaptureStdout();
+    captureStart(stdout);
     EXPECT_EQ(wavFmtCheck(in, &fmt), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(captureEnd(stdout), "");
     std::fclose(in);
 }
 
