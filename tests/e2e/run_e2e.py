@@ -1018,6 +1018,41 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
     return failures
 
 
+def terminal_rows_run(args, exe, launcher):
+    """The rows of terminal.py: the streams on a pseudo-terminal. Under wine
+    they need the table's locale to read UTF-8, as wine then writes the
+    console's text to the terminal. (passed, failed, skipped)"""
+    import terminal
+    passed = failed = skipped = 0
+    locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
+    for case in terminal.terminal_cases():
+        label = "terminal: " + case.name
+        if args.only and args.only not in label:
+            continue
+        skip = None
+        if args.windows and case.linux_only:
+            skip = "Linux only: %s" % case.linux_only
+        elif not args.windows and case.windows_only:
+            skip = "Windows only: %s" % case.windows_only
+        elif args.windows and "UTF-8" not in locale_name.upper():
+            skip = "needs a UTF-8 locale for wine's terminal"
+        if skip:
+            print("SKIP %s (%s)" % (label, skip))
+            skipped += 1
+            continue
+        failures = terminal.run_terminal_case(case, exe, launcher, args.windows, files_lay_out,
+                                              crlf)
+        if failures:
+            failed += 1
+            print("FAIL %s" % label)
+            for f in failures:
+                print("  " + f)
+        else:
+            passed += 1
+            print("ok   %s" % label)
+    return passed, failed, skipped
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -1066,6 +1101,8 @@ def main():
         else:
             passed += 1
             print("ok   %s" % case.name)
+    counts = terminal_rows_run(args, exe, launcher)
+    passed, failed, skipped = passed + counts[0], failed + counts[1], skipped + counts[2]
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed or passed == 0 else 0
 
