@@ -39,8 +39,8 @@ void winNameShown(const char* name, char* out, std::size_t capacity);
 
 // WTF-8 text of length bytes (NULs included, the byte after them readable)
 // to UTF-16, as much as fits in capacity units (at least 2) without
-// splitting a character; bytes that start no valid sequence become U+FFFD
-// each. The units written; *used is set to the bytes taken.
+// splitting a character; a sequence broken off, and each byte that starts
+// none, becomes U+FFFD. The units written; *used is set to the bytes taken.
 std::size_t winTextWiden(const char* text, std::size_t length, std::size_t* used, wchar_t* out,
                          std::size_t capacity);
 
