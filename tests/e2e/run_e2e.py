@@ -6,7 +6,7 @@ Expected texts are written here in UTF-8 and encoded with Python's cp932
 codec, an encoder independent of the tool's own Shift_JIS literals.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--std-handles-helper PATH] [--only NAME]
+                  [--std-handles-helper PATH] [--locale-path DIR] [--only NAME]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and cases that only make sense on Linux are skipped
@@ -17,6 +17,10 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               Windows: the helper that starts the executable without some of
               its standard handles (tests/win/without_std_handles.cpp); on
               Linux the cases that need it close descriptors instead
+  --locale-path
+              where the executable finds its locales (LOCPATH), for the rows
+              on a UTF-8 terminal: a build for a CPU of the other byte order
+              cannot read the host's locale files
 """
 import argparse
 import os
@@ -1041,7 +1045,7 @@ def terminal_rows_run(args, exe, launcher):
             skipped += 1
             continue
         failures = terminal.run_terminal_case(case, exe, launcher, args.windows, files_lay_out,
-                                              crlf)
+                                              crlf, args.locale_path)
         if failures:
             failed += 1
             print("FAIL %s" % label)
@@ -1060,6 +1064,7 @@ def main():
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--reference", default=None)
     parser.add_argument("--std-handles-helper", default=None)
+    parser.add_argument("--locale-path", default=None)
     parser.add_argument("--only", default=None, help="run the cases whose name holds this")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)

@@ -24,6 +24,7 @@ import re
 import select
 import signal
 import subprocess
+import tempfile
 import termios
 import threading
 import time
@@ -285,13 +286,14 @@ def run_on_terminal(command, cwd, env, terminal):
     return screen, b"".join(out), b"".join(err), status
 
 
-def run_terminal_case(case, exe, launcher, windows, lay_out, crlf):
+def run_terminal_case(case, exe, launcher, windows, lay_out, crlf, locale_path=None):
     """The failures of one row, as the main table reports them."""
-    import tempfile
     failures = []
     env = dict(os.environ)
     if case.locale and not windows:
         env["LC_ALL"] = case.locale
+    if locale_path:
+        env["LOCPATH"] = locale_path
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-tty-") as tmp:
         lay_out(case, tmp)
         got = run_on_terminal(launcher + [exe] + case.args, tmp, env, case.terminal)
