@@ -1,7 +1,6 @@
 // sidehush: writes a copy of a stereo 8- or 16-bit PCM WAV file with the
 // left (or, given R, the right) channel replaced by digital silence.
 #include <cstdint>
-#include <cstdio>
 
 #include "convert/wav_convert.h"
 #include "host/args.h"
