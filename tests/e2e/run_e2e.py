@@ -1040,6 +1040,8 @@ def terminal_rows_run(args, exe, launcher):
             skip = "Windows only: %s" % case.windows_only
         elif args.windows and "UTF-8" not in locale_name.upper():
             skip = "needs a UTF-8 locale for wine's terminal"
+        elif not args.windows:
+            skip = terminal.skip_reason(case, args.locale_path)
         if skip:
             print("SKIP %s (%s)" % (label, skip))
             skipped += 1

@@ -169,8 +169,10 @@ def linux_rows():
         "UTF-8 terminal on standard error, standard output on a pipe",
         ["不在.wav", "out.wav"], {}, "e", u8_reader_open_failed("不在.wav"),
         stdout=ANNOUNCE["L"], status=255, **utf8))
-    # Anything but a UTF-8 locale: today's bytes, exactly.
+    # Anything but a UTF-8 locale: today's bytes, exactly. ja_JP.EUC-JP is
+    # made for the table (localedef) in a folder of its own.
     for locale, why in (("C", "the C locale"), ("POSIX", "the POSIX locale"),
+                        ("ja_JP.EUC-JP", "a Japanese locale in EUC-JP"),
                         ("xx_XX.UTF-8", "a locale that is missing")):
         rows.append(TerminalCase(
             "terminal in %s: the Shift_JIS bytes" % why, [MUSIC, "out.wav"], {MUSIC: GOOD},
@@ -286,6 +288,39 @@ def run_on_terminal(command, cwd, env, terminal):
     return screen, b"".join(out), b"".join(err), status
 
 
+# Locales the table makes, as (name, input, charset): the folder they are in
+# once made, for LOCPATH.
+MADE_LOCALES = {"ja_JP.EUC-JP": ("ja_JP", "EUC-JP")}
+made_locale_folder = None
+
+
+def made_locale_path(locale):
+    """The folder holding the locale, made on first use (it goes when the
+    table ends); None when localedef cannot make it."""
+    global made_locale_folder
+    if made_locale_folder is None:
+        made_locale_folder = tempfile.TemporaryDirectory(prefix="sidehush-e2e-locales-")
+    path = os.path.join(made_locale_folder.name, locale)
+    if not os.path.isdir(path):
+        source, charset = MADE_LOCALES[locale]
+        made = subprocess.run(["localedef", "-i", source, "-f", charset, path],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=RUN_TIMEOUT)
+        if made.returncode not in (0, 1) or not os.path.isdir(path):
+            return None
+    return made_locale_folder.name
+
+
+def skip_reason(case, locale_path):
+    """Why the row cannot run here, or None."""
+    if case.locale in MADE_LOCALES:
+        if locale_path:
+            return "%s is made for the host's byte order" % case.locale
+        if made_locale_path(case.locale) is None:
+            return "localedef cannot make %s" % case.locale
+    return None
+
+
 def run_terminal_case(case, exe, launcher, windows, lay_out, crlf, locale_path=None):
     """The failures of one row, as the main table reports them."""
     failures = []
@@ -294,6 +329,8 @@ def run_terminal_case(case, exe, launcher, windows, lay_out, crlf, locale_path=N
         env["LC_ALL"] = case.locale
     if locale_path:
         env["LOCPATH"] = locale_path
+    if case.locale in MADE_LOCALES:
+        env["LOCPATH"] = made_locale_path(case.locale)
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-tty-") as tmp:
         lay_out(case, tmp)
         got = run_on_terminal(launcher + [exe] + case.args, tmp, env, case.terminal)
