@@ -32,8 +32,7 @@ import tty
 import unicodedata
 
 from run_e2e import (ANNOUNCE, FMT_LINES, RUN_TIMEOUT, converted, converted_file, data_entry,
-                     fmt_entry, fmt_fields, ramp, reader_open_failed, report, sj,
-                     wav)
+                     fmt_entry, fmt_fields, ramp, reader_open_failed, report, sj, wav)
 
 # ---------------------------------------------------------------- texts
 
