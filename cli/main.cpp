@@ -1,12 +1,11 @@
 // sidehush: writes a copy of a stereo 8- or 16-bit PCM WAV file with the
 // left (or, given R, the right) channel replaced by digital silence.
 #include <cstdint>
-#include <cstdio>
 
-#include "cli/main.h"
-#include "cli/std_streams.h"
 #include "convert/wav_convert.h"
-#include "host/file_io.h"
+#include "host/args.h"
+#include "host/std_streams.h"
+#include "host/text_out.h"
 #include "wav/messages.h"
 #include "wav/wav_reader.h"
 
@@ -15,9 +14,9 @@ namespace {
 constexpr int kChannelLeft = 0;
 constexpr int kChannelRight = 1;
 
-void usagePrint()
+void usagePrint(const TextStreams& text)
 {
-    std::fputs(MSG_USAGE, stderr);
+    messagePrint(text.err, MSG_USAGE);
 }
 
 // True when arg is the one letter upper (an upper-case ASCII letter) in
@@ -28,9 +27,12 @@ bool argIsLetter(const char* arg, char upper)
     return (arg[0] == upper || arg[0] == lower) && arg[1] == '\0';
 }
 
-// The channel to silence, or -1 for a command line that is not understood.
+// The channel to silence, or -1 for a command line that is not understood
+// (argv null: one the host could not hold).
 int channelFromArgs(int argc, char** argv)
 {
+    if (argv == nullptr)
+        return -1;
     if (argc == 3)
         return kChannelLeft;
     if (argc != 4)
@@ -42,29 +44,47 @@ int channelFromArgs(int argc, char** argv)
     return -1;
 }
 
-}  // namespace
-
-int sidehushMain(int argc, char** argv)
+// The run: the command line, the header read and the conversion, each
+// failure reported once by the stage that meets it; the exit status.
+int sidehushRun(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
+    const TextStreams text = textStreamsDetect();
     const int channel = channelFromArgs(argc, argv);
     if (channel < 0) {
-        usagePrint();
+        usagePrint(text);
         return -1;
     }
     const char* inputPath = argv[1];
     const char* outputPath = argv[2];
-    std::fputs(channel == kChannelRight ? MSG_SILENCE_RIGHT : MSG_SILENCE_LEFT, stdout);
+    if (channel == kChannelRight)
+        messagePrint(text.out, MSG_SILENCE_RIGHT);
+    else
+        messagePrint(text.out, MSG_SILENCE_LEFT);
 
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
     std::int64_t dataOffset = 0;
     std::int32_t dataSize = 0;
-    if (wavHeaderRead(inputPath, &sampleRate, &bitsPerSample, &dataOffset, &dataSize) != 0)
+    if (wavHeaderRead(text, inputPath, &sampleRate, &bitsPerSample, &dataOffset, &dataSize) != 0)
         return -1;
-    if (wavConvert(inputPath, outputPath, sampleRate, bitsPerSample, dataOffset, dataSize,
+    if (wavConvert(text, inputPath, outputPath, sampleRate, bitsPerSample, dataOffset, dataSize,
                    channel) != 0)
         return -1;
-    std::printf(MSG_CONVERTED, fileNameShown(inputPath), fileNameShown(outputPath));
+    messagePrint(text.out, MSG_CONVERTED, messageName(text.out, inputPath),
+                 messageName(text.out, outputPath));
     return 0;
+}
+
+}  // namespace
+
+// The program's start. Windows hands wmain the names in UTF-16 and the host
+// narrows them (host/args.h); POSIX hands main the bytes.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv)
+#else
+int main(int argc, char** argv)
+#endif
+{
+    return sidehushRun(argc, hostArgs(argc, argv));
 }

@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-// The AVX2 loop is built with the target attribute, for this one function:
-// the rest of the program, and the binary as a whole, still runs on any
-// x86 CPU, and the loop runs only where the CPU reports AVX2.
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef SIDEHUSH_AVX2_LOOP
 #include <immintrin.h>
-#define SIDEHUSH_AVX2_LOOP 1
 #endif
 
 #include "host/file_io.h"
@@ -18,27 +14,20 @@ constexpr std::size_t kFrame8Size = 2;
 constexpr std::size_t kFrame16Size = 4;
 constexpr std::uint8_t kSilence8 = 0x80;  // unsigned 8-bit samples centre on 128
 constexpr std::uint8_t kSilence16Byte = 0;
-constexpr std::size_t kWordSize = 8;
+constexpr std::size_t kWordSize = kSilenceWordSize;
 constexpr std::size_t kBlockSize = 8 * kWordSize;  // one cache line
 
-static_assert(kFrameBatchBytes % kBlockSize == 0 && kWordSize % kFrame16Size == 0 &&
-                  kWordSize % kFrame8Size == 0,
+static_assert(kFrameBatchBytes % kBlockSize == 0 && kSilenceWordSize % kFrame16Size == 0 &&
+                  kSilenceWordSize % kFrame8Size == 0,
               "a batch holds whole blocks and a word whole frames");
 
-// What silencing does to each byte of an 8-byte run of whole frames: keep
-// it (mask 0xFF, fill 0) or replace it (mask 0, fill the silence byte).
-// Words are loaded from and stored to memory byte for byte, so the same
-// pattern is right whatever the host's byte order.
-struct SilencePattern {
-    std::uint8_t keep[kWordSize];
-    std::uint8_t fill[kWordSize];
-};
+}  // namespace
 
 SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8_t silence)
 {
     const std::size_t sampleSize = frameSize / 2;
     SilencePattern p;
-    for (std::size_t i = 0; i < kWordSize; ++i) {
+    for (std::size_t i = 0; i < kSilenceWordSize; ++i) {
         const bool silenced = (i % frameSize) / sampleSize == static_cast<std::size_t>(channel);
         p.keep[i] = silenced ? 0x00 : 0xFF;
         p.fill[i] = silenced ? silence : 0x00;
@@ -111,31 +100,33 @@ bool cpuHasAvx2()
     __builtin_cpu_init();  // harmless when the start-up code has run it already
     return __builtin_cpu_supports("avx2");
 }
+#else
+bool cpuHasAvx2()
+{
+    return false;
+}
 #endif
-
-SilenceLoop gForcedLoop = kSilenceLoopFastest;
-
-using BatchSilenceFn = void (*)(std::uint8_t*, std::size_t, const SilencePattern&);
 
 // A plain function pointer, not an ifunc or target_clones: those need the
 // dynamic loader's help, which mingw-w64 and static musl builds lack.
-BatchSilenceFn batchSilenceChoose()
+BatchSilenceFn batchSilenceFastest()
 {
 #ifdef SIDEHUSH_AVX2_LOOP
-    if (gForcedLoop != kSilenceLoopPortable && cpuHasAvx2())
+    if (cpuHasAvx2())
         return batchSilenceAvx2;
 #endif
     return batchSilencePortable;
 }
 
+namespace {
+
 // Copies frameCount frames of frameSize bytes. A short read still writes
 // every whole frame it got before failing, as a frame-by-frame copy would.
-int framesCopy(std::FILE* in, std::FILE* out, std::uint32_t frameCount, std::size_t frameSize,
-               const SilencePattern& pattern)
+int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+               std::uint32_t frameCount, std::size_t frameSize, const SilencePattern& pattern)
 {
     // Aligned to a cache line, so that no vector straddles two.
     alignas(64) std::uint8_t batch[kFrameBatchBytes];
-    const BatchSilenceFn batchSilence = batchSilenceChoose();
     const std::size_t framesPerBatch = kFrameBatchBytes / frameSize;
     std::uint32_t remaining = frameCount;
     while (remaining > 0) {
@@ -151,20 +142,21 @@ int framesCopy(std::FILE* in, std::FILE* out, std::uint32_t frameCount, std::siz
     return 0;
 }
 
-}  // namespace
-
-int silenceLoopForce(SilenceLoop loop)
+int data8Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+               std::int32_t dataSize, int channel)
 {
-#ifdef SIDEHUSH_AVX2_LOOP
-    if (loop == kSilenceLoopAvx2 && !cpuHasAvx2())
-        return -1;
-#else
-    if (loop == kSilenceLoopAvx2)
-        return -1;
-#endif
-    gForcedLoop = loop;
-    return 0;
+    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 1), kFrame8Size,
+                      silencePatternMake(kFrame8Size, channel, kSilence8));
 }
+
+int data16Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+                std::int32_t dataSize, int channel)
+{
+    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 2), kFrame16Size,
+                      silencePatternMake(kFrame16Size, channel, kSilence16Byte));
+}
+
+}  // namespace
 
 std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {
@@ -174,23 +166,29 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return framesCopy(in, out, wavFrameCount(dataSize, 1), kFrame8Size,
-                      silencePatternMake(kFrame8Size, channel, kSilence8));
+    return data8Write(batchSilenceFastest(), in, out, dataSize, channel);
 }
 
 int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return framesCopy(in, out, wavFrameCount(dataSize, 2), kFrame16Size,
-                      silencePatternMake(kFrame16Size, channel, kSilence16Byte));
+    return data16Write(batchSilenceFastest(), in, out, dataSize, channel);
 }
 
-int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
-                 std::uint16_t bytesPerSample, int channel)
+int wavDataWriteWith(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+                     std::int64_t dataOffset, std::int32_t dataSize,
+                     std::uint16_t bytesPerSample, int channel)
 {
     // A stream that cannot be positioned would be read from the wrong place.
     if (fileSeek(in, dataOffset) != 0)
         return -1;
     if (bytesPerSample == 1)
-        return wavData8Write(in, out, dataSize, channel);
-    return wavData16Write(in, out, dataSize, channel);
+        return data8Write(batchSilence, in, out, dataSize, channel);
+    return data16Write(batchSilence, in, out, dataSize, channel);
+}
+
+int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
+                 std::uint16_t bytesPerSample, int channel)
+{
+    return wavDataWriteWith(batchSilenceFastest(), in, out, dataOffset, dataSize,
+                            bytesPerSample, channel);
 }

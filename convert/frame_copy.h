@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "convert/silence_loops.h"
+
 // The frame loops move frames in batches of this many bytes through one
 // buffer on the stack, so memory use does not depend on the file size. A
 // multiple of 64: a batch holds whole frames of either width and whole
@@ -17,16 +19,6 @@
 // 1.04 x, 1 MiB 1.08 x. Small batches pay for the system calls; a large one
 // falls out of the cache between the read, the silencing and the write.
 constexpr std::size_t kFrameBatchBytes = 256 * 1024;
-
-// The loops that silence a batch. The frame loops use the fastest one the
-// CPU runs, chosen at every call: 32-byte AVX2 operations on x86 CPUs that
-// have them, the portable loop everywhere else. Both give the same bytes.
-enum SilenceLoop { kSilenceLoopFastest, kSilenceLoopPortable, kSilenceLoopAvx2 };
-
-// Makes the frame loops use the given loop from now on, so that the tests
-// can run each one; kSilenceLoopFastest restores the choice by CPU. 0 on
-// success; -1, changing nothing, when this CPU or this build lacks the loop.
-int silenceLoopForce(SilenceLoop loop);
 
 // Whole frames in a declared data size: the size taken as an unsigned 32-bit
 // number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).
@@ -39,6 +31,13 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 // whole frame before it has been written. Prints nothing.
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel);
+
+// wavDataWrite with the given silencing loop (convert/silence_loops.h) in
+// place of the fastest one the CPU runs: the tests run each loop through
+// the whole copy.
+int wavDataWriteWith(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+                     std::int64_t dataOffset, std::int32_t dataSize,
+                     std::uint16_t bytesPerSample, int channel);
 
 // 8-bit frames of two unsigned bytes; silence is 0x80.
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);

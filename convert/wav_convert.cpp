@@ -70,20 +70,20 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
     return fileTell(out);
 }
 
-int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t sampleRate,
-               std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
-               int channel)
+int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
+               std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
+               std::int32_t dataSize, int channel)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
     std::FILE* out = nullptr;
     const int opened = outputFileOpen(outputPath, inputPath, &out);
     if (opened == kOutputIsInput) {
-        std::fprintf(stderr, MSG_SAME_FILE, fileNameShown(outputPath));
+        messagePrint(text.err, MSG_SAME_FILE, messageName(text.err, outputPath));
         return -1;
     }
     if (opened != kOutputOpened) {
-        std::fprintf(stderr, MSG_OPEN_FAILED, fileNameShown(outputPath));
+        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
         return -1;
     }
     const std::uint16_t bytesPerSample = bitsPerSample / 8;
@@ -94,7 +94,7 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
     // check, which report it as they do when the header waits in a buffer.
     if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize &&
         !std::ferror(out)) {
-        std::fprintf(stderr, MSG_HEADER_WRITE_FAILED, fileNameShown(outputPath));
+        messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
         std::fclose(out);
         return -1;
     }
@@ -102,19 +102,19 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
     // stand for a FIFO in between, a plain open could block.
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
-        std::fprintf(stderr, MSG_OPEN_FAILED, fileNameShown(inputPath));
+        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
         std::fclose(out);
         return -1;
     }
     const int copied = wavDataWrite(in, out, dataOffset, dataSize, bytesPerSample, channel);
     std::fclose(in);
     if (copied != 0) {
-        std::fputs(MSG_DATA_WRITE_FAILED, stderr);
+        messagePrint(text.err, MSG_DATA_WRITE_FAILED);
         std::fclose(out);  // one failure, one report: this close is not checked
         return -1;
     }
     if (outputFinish(out) != 0) {
-        std::fprintf(stderr, MSG_OUTPUT_WRITE_FAILED, fileNameShown(outputPath));
+        messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, outputPath));
         return -1;
     }
     return 0;

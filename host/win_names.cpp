@@ -248,4 +248,23 @@ void winNameShown(const char* name, char* out, std::size_t capacity)
     out[length] = '\0';
 }
 
+std::size_t winTextWiden(const char* text, std::size_t length, std::size_t* used, wchar_t* out,
+                         std::size_t capacity)
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t taken = 0;
+    std::size_t units = 0;
+    while (taken < length && units + 2 <= capacity) {
+        int byteCount = 0;
+        const long c = codePointDecode(s + taken, &byteCount);
+        if (taken + static_cast<std::size_t>(byteCount) > length)
+            byteCount = static_cast<int>(length - taken);
+        taken += static_cast<std::size_t>(byteCount);
+        units += static_cast<std::size_t>(
+            utf16Encode(c < 0 ? 0xFFFDu : static_cast<std::uint32_t>(c), out + units));
+    }
+    *used = taken;
+    return units;
+}
+
 #endif

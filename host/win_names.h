@@ -37,5 +37,12 @@ bool winPathForOpen(const wchar_t* path, wchar_t* out, std::size_t capacity);
 // to fit capacity bytes.
 void winNameShown(const char* name, char* out, std::size_t capacity);
 
+// WTF-8 text of length bytes (NULs included, the byte after them readable)
+// to UTF-16, as much as fits in capacity units (at least 2) without
+// splitting a character; a sequence broken off, and each byte that starts
+// none, becomes U+FFFD. The units written; *used is set to the bytes taken.
+std::size_t winTextWiden(const char* text, std::size_t length, std::size_t* used, wchar_t* out,
+                         std::size_t capacity);
+
 #endif
 #endif

@@ -10,32 +10,32 @@ struct WalkResult {
     bool dataSeen;
 };
 
-void wavFmtReport(const WavFmt& f)
+void wavFmtReport(const TextSink& out, const WavFmt& f)
 {
-    std::printf(MSG_FMT_FORMAT_TAG, unsigned{f.formatTag});
-    std::printf(MSG_FMT_CHANNELS, unsigned{f.channels});
-    std::printf(MSG_FMT_SAMPLE_RATE, static_cast<unsigned long>(f.sampleRate));
-    std::printf(MSG_FMT_BYTE_RATE, static_cast<unsigned long>(f.byteRate));
-    std::printf(MSG_FMT_BLOCK_ALIGN, unsigned{f.blockAlign});
-    std::printf(MSG_FMT_BITS, unsigned{f.bitsPerSample});
+    messagePrint(out, MSG_FMT_FORMAT_TAG, unsigned{f.formatTag});
+    messagePrint(out, MSG_FMT_CHANNELS, unsigned{f.channels});
+    messagePrint(out, MSG_FMT_SAMPLE_RATE, static_cast<unsigned long>(f.sampleRate));
+    messagePrint(out, MSG_FMT_BYTE_RATE, static_cast<unsigned long>(f.byteRate));
+    messagePrint(out, MSG_FMT_BLOCK_ALIGN, unsigned{f.blockAlign});
+    messagePrint(out, MSG_FMT_BITS, unsigned{f.bitsPerSample});
 }
 
 // Checks the RIFF header at offset 0 and reports a failure.
-int riffHeaderCheck(std::FILE* in)
+int riffHeaderCheck(const TextSink& err, std::FILE* in)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
         // The position after the short read is the number of bytes the file held.
-        std::fprintf(stderr, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
+        messagePrint(err, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
         return -1;
     }
     RiffHeader riff = riffHeaderDecode(bytes);
     if (!fourccEqual(riff.id, kRiffId)) {
-        std::fputs(MSG_NOT_RIFF, stderr);
+        messagePrint(err, MSG_NOT_RIFF);
         return -1;
     }
     if (!fourccEqual(riff.form, kWaveId)) {
-        std::fputs(MSG_NOT_WAVE, stderr);
+        messagePrint(err, MSG_NOT_WAVE);
         return -1;
     }
     return 0;
@@ -47,8 +47,9 @@ int riffHeaderCheck(std::FILE* in)
 // header is read after the previous header's start, so a forged size can
 // neither send the walk backwards nor loop it. A step past the end of the
 // file (or a failed seek) ends the walk like the end of the file does.
-int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
-               std::uint16_t* bitsPerSample, std::int64_t* dataOffset, std::int32_t* dataSize)
+int chunksWalk(const TextStreams& text, std::FILE* in, WalkResult* walk,
+               std::uint32_t* sampleRate, std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
+               std::int32_t* dataSize)
 {
     std::int64_t headerPosition = kRiffHeaderSize;
     ChunkHeader chunk;
@@ -56,22 +57,22 @@ int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
         const std::int64_t payloadPosition = headerPosition + kChunkHeaderSize;
         const long printedSize = chunk.size;
         if (fourccEqual(chunk.id, kFmtId)) {
-            std::printf(MSG_FMT_CHUNK, printedSize);
+            messagePrint(text.out, MSG_FMT_CHUNK, printedSize);
             WavFmt fmt;
-            if (wavFmtCheck(in, &fmt) != 0)
+            if (wavFmtCheck(text, in, &fmt) != 0)
                 return -1;
             *sampleRate = fmt.sampleRate;
             *bitsPerSample = fmt.bitsPerSample;
             walk->fmtSeen = true;
         } else if (fourccEqual(chunk.id, kDataId)) {
             *dataSize = chunk.size;
-            std::printf(MSG_DATA_CHUNK, printedSize);
+            messagePrint(text.out, MSG_DATA_CHUNK, printedSize);
             *dataOffset = payloadPosition;
             walk->dataSeen = true;
             return 0;
         } else {
-            std::printf(MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2], chunk.id[3],
-                        printedSize);
+            messagePrint(text.out, MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2],
+                         chunk.id[3], printedSize);
         }
         headerPosition = payloadPosition + static_cast<std::uint32_t>(chunk.size);
         if (fileSeek(in, headerPosition) != 0)
@@ -82,55 +83,55 @@ int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
 
 }  // namespace
 
-int wavFmtCheck(std::FILE* in, WavFmt* fmt)
+int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
 {
     if (!wavFmtRead(in, fmt))
         return -1;
-    wavFmtReport(*fmt);
+    wavFmtReport(text.out, *fmt);
     if (fmt->channels != 2) {
-        std::fputs(MSG_NOT_STEREO, stdout);
-        std::printf(MSG_CHANNEL_COUNT, int{fmt->channels});
+        messagePrint(text.out, MSG_NOT_STEREO);
+        messagePrint(text.out, MSG_CHANNEL_COUNT, int{fmt->channels});
         return -1;
     }
     if (fmt->formatTag != kFormatTagPcm) {
-        std::fputs(MSG_NOT_PCM, stdout);
-        std::printf(MSG_FORMAT_TAG, unsigned{fmt->formatTag});
+        messagePrint(text.out, MSG_NOT_PCM);
+        messagePrint(text.out, MSG_FORMAT_TAG, unsigned{fmt->formatTag});
         return -1;
     }
     if (fmt->bitsPerSample != 8 && fmt->bitsPerSample != 16) {
-        std::fputs(MSG_NOT_8_OR_16_BITS, stdout);
-        std::printf(MSG_BITS, int{fmt->bitsPerSample});
+        messagePrint(text.out, MSG_NOT_8_OR_16_BITS);
+        messagePrint(text.out, MSG_BITS, int{fmt->bitsPerSample});
         return -1;
     }
     return 0;
 }
 
-int wavHeaderRead(const char* inputPath, std::uint32_t* sampleRate,
+int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t* sampleRate,
                   std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
                   std::int32_t* dataSize)
 {
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
-        std::fprintf(stderr, MSG_READER_OPEN_FAILED, fileNameShown(inputPath));
+        messagePrint(text.err, MSG_READER_OPEN_FAILED, messageName(text.err, inputPath));
         return -1;
     }
-    std::printf(MSG_REPORT_TITLE, fileNameShown(inputPath));
+    messagePrint(text.out, MSG_REPORT_TITLE, messageName(text.out, inputPath));
 
     WalkResult walk = {false, false};
-    int status = riffHeaderCheck(in);
+    int status = riffHeaderCheck(text.err, in);
     if (status == 0)
-        status = chunksWalk(in, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
+        status = chunksWalk(text, in, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
     std::fclose(in);
     if (status != 0)
         return -1;
 
     // A "data" chunk met before any "fmt " chunk leaves the format unknown.
     if (!walk.fmtSeen) {
-        std::fputs(MSG_NO_FMT_CHUNK, stderr);
+        messagePrint(text.err, MSG_NO_FMT_CHUNK);
         return -1;
     }
     if (!walk.dataSeen) {
-        std::fputs(MSG_NO_DATA_CHUNK, stderr);
+        messagePrint(text.err, MSG_NO_DATA_CHUNK);
         return -1;
     }
     return 0;

@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/text_out.h"
 #include "wav/wav_layout.h"
+
+// Messages go to text.out and text.err, each in the form its reader wants.
 
 // Reads the format record at the stream's position, prints its six report
 // lines and checks it. 0 when it is stereo 8- or 16-bit PCM; -1 otherwise,
 // and -1 without a word when the file ends inside the record.
-int wavFmtCheck(std::FILE* in, WavFmt* fmt);
+int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt);
 
 // Opens, reports, checks and closes the input. On success the results hold
 // the format of the last "fmt " chunk and the position and declared size of
 // the sample data. Every failure is reported here (but the one above).
-int wavHeaderRead(const char* inputPath, std::uint32_t* sampleRate,
+int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t* sampleRate,
                   std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
                   std::int32_t* dataSize);
 

@@ -6,7 +6,7 @@ Expected texts are written here in UTF-8 and encoded with Python's cp932
 codec, an encoder independent of the tool's own Shift_JIS literals.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--std-handles-helper PATH] [--only NAME]
+                  [--std-handles-helper PATH] [--locale-path DIR] [--only NAME]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and cases that only make sense on Linux are skipped
@@ -17,6 +17,10 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               Windows: the helper that starts the executable without some of
               its standard handles (tests/win/without_std_handles.cpp); on
               Linux the cases that need it close descriptors instead
+  --locale-path
+              where the executable finds its locales (LOCPATH), for the rows
+              on a UTF-8 terminal: a build for a CPU of the other byte order
+              cannot read the host's locale files
 """
 import argparse
 import os
@@ -1021,6 +1025,43 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
     return failures
 
 
+def terminal_rows_run(args, exe, launcher):
+    """The rows of terminal.py: the streams on a pseudo-terminal. Under wine
+    they need the table's locale to read UTF-8, as wine then writes the
+    console's text to the terminal. (passed, failed, skipped)"""
+    import terminal
+    passed = failed = skipped = 0
+    locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
+    for case in terminal.terminal_cases():
+        label = "terminal: " + case.name
+        if args.only and args.only not in label:
+            continue
+        skip = None
+        if args.windows and case.linux_only:
+            skip = "Linux only: %s" % case.linux_only
+        elif not args.windows and case.windows_only:
+            skip = "Windows only: %s" % case.windows_only
+        elif args.windows and "UTF-8" not in locale_name.upper():
+            skip = "needs a UTF-8 locale for wine's terminal"
+        elif not args.windows:
+            skip = terminal.skip_reason(case, args.locale_path)
+        if skip:
+            print("SKIP %s (%s)" % (label, skip))
+            skipped += 1
+            continue
+        failures = terminal.run_terminal_case(case, exe, launcher, args.windows, files_lay_out,
+                                              crlf, args.locale_path)
+        if failures:
+            failed += 1
+            print("FAIL %s" % label)
+            for f in failures:
+                print("  " + f)
+        else:
+            passed += 1
+            print("ok   %s" % label)
+    return passed, failed, skipped
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -1028,6 +1069,7 @@ def main():
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--reference", default=None)
     parser.add_argument("--std-handles-helper", default=None)
+    parser.add_argument("--locale-path", default=None)
     parser.add_argument("--only", default=None, help="run the cases whose name holds this")
     args = parser.parse_args()
     exe = os.path.abspath(args.exe)
@@ -1069,6 +1111,8 @@ def main():
         else:
             passed += 1
             print("ok   %s" % case.name)
+    counts = terminal_rows_run(args, exe, launcher)
+    passed, failed, skipped = passed + counts[0], failed + counts[1], skipped + counts[2]
     print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed or passed == 0 else 0
 

@@ -108,12 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint16_t bitsPerSample = 0;
     std::int64_t dataOffset = 0;
     std::int32_t dataSize = 0;
-    if (wavHeaderRead(gInputPath.c_str(), &sampleRate, &bitsPerSample, &dataOffset,
-                      &dataSize) != 0)
+    if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &sampleRate, &bitsPerSample,
+                      &dataOffset, &dataSize) != 0)
         return 0;
     for (int channel = 0; channel <= 1; ++channel) {
-        const int status = wavConvert(gInputPath.c_str(), gOutputPath.c_str(), sampleRate,
-                                      bitsPerSample, dataOffset, dataSize, channel);
+        const int status =
+            wavConvert(textStreamsShiftJis(), gInputPath.c_str(), gOutputPath.c_str(), sampleRate,
+                       bitsPerSample, dataOffset, dataSize, channel);
         outputCheck(data, size, sampleRate, bitsPerSample, dataOffset, dataSize, channel,
                     status == 0);
     }

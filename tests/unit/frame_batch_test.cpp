@@ -4,7 +4,8 @@
 // with such a copy, written out plainly below, at the sizes where batching
 // can go wrong: around batch boundaries, at every byte inside a frame, and
 // at the ends of the silencing loops' vector steps. Every case runs with
-// each silencing loop: the portable one and, on CPUs that have it, AVX2.
+// each silencing loop, named: the portable one and, on CPUs that have it,
+// AVX2; and the two loops are held to the same bytes on every batch shape.
 #include "convert/frame_copy.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,24 @@ constexpr std::size_t kDataOffset = 44;
 
 struct Loop {
     const char* name;
-    SilenceLoop loop;
+    BatchSilenceFn batchSilence;  // null where this build has no such loop
 };
 
 const Loop kLoops[] = {
-    {"portable", kSilenceLoopPortable},
-    {"avx2", kSilenceLoopAvx2},
+    {"portable", batchSilencePortable},
+#ifdef SIDEHUSH_AVX2_LOOP
+    {"avx2", batchSilenceAvx2},
+#else
+    {"avx2", nullptr},
+#endif
 };
+
+// Whether this CPU runs the loop.
+bool loopRuns(const Loop& loop)
+{
+    return loop.batchSilence == batchSilencePortable ||
+           (loop.batchSilence != nullptr && cpuHasAvx2());
+}
 
 struct Layout {
     const char* name;
@@ -130,7 +142,8 @@ Result oneFrameAtATimeCopy(const Bytes& samples, std::int32_t dataSize, const La
     return r;
 }
 
-Result frameLoopRun(const Bytes& samples, std::int32_t dataSize, const Layout& layout)
+Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t dataSize,
+                    const Layout& layout)
 {
     Bytes file(kDataOffset + samples.size(), 0xEE);
     std::copy(samples.begin(), samples.end(), file.begin() + kDataOffset);
@@ -143,8 +156,11 @@ Result frameLoopRun(const Bytes& samples, std::int32_t dataSize, const Layout& l
     EXPECT_NE(out, nullptr);
     Result r{-2, {}};
     if (in != nullptr && out != nullptr)
-        r.status = wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
-                                layout.channel);
+        r.status = loop != nullptr
+                       ? wavDataWriteWith(loop, in, out, kDataOffset, dataSize,
+                                          layout.bytesPerSample, layout.channel)
+                       : wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
+                                      layout.channel);
     if (in != nullptr)
         std::fclose(in);
     if (out != nullptr)
@@ -155,11 +171,12 @@ Result frameLoopRun(const Bytes& samples, std::int32_t dataSize, const Layout& l
     return r;
 }
 
-void expectSameAsOneFrameAtATime(const Bytes& samples, std::int32_t dataSize,
-                                 const Layout& layout)
+// With loop null, the copy as the tool runs it, with the fastest loop.
+void expectSameAsOneFrameAtATime(BatchSilenceFn loop, const Bytes& samples,
+                                 std::int32_t dataSize, const Layout& layout)
 {
     const Result expected = oneFrameAtATimeCopy(samples, dataSize, layout);
-    const Result got = frameLoopRun(samples, dataSize, layout);
+    const Result got = frameLoopRun(loop, samples, dataSize, layout);
     EXPECT_EQ(got.status, expected.status);
     ASSERT_EQ(got.out.size(), expected.out.size());
     // One mismatch is enough to see the fault; a million would bury it.
@@ -204,16 +221,14 @@ std::vector<Extent> extentsMake()
 
 using BatchCase = std::tuple<Loop, Layout, Extent>;
 
-// Forces the case's silencing loop, and gives the choice back to the CPU
-// afterwards; skips the case where the CPU lacks the loop.
+// Skips the case where the CPU or the build lacks the loop.
 class FrameBatching : public ::testing::TestWithParam<BatchCase> {
 protected:
     void SetUp() override
     {
-        if (silenceLoopForce(std::get<0>(GetParam()).loop) != 0)
+        if (!loopRuns(std::get<0>(GetParam())))
             GTEST_SKIP() << "this CPU or build has no " << std::get<0>(GetParam()).name << " loop";
     }
-    void TearDown() override { silenceLoopForce(kSilenceLoopFastest); }
 };
 
 TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
@@ -222,7 +237,7 @@ TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
     const Extent& extent = std::get<2>(GetParam());
     const Bytes samples = samplesMake(spanBytes(extent.present, layout));
     const auto dataSize = static_cast<std::int32_t>(spanBytes(extent.declared, layout));
-    expectSameAsOneFrameAtATime(samples, dataSize, layout);
+    expectSameAsOneFrameAtATime(std::get<0>(GetParam()).batchSilence, samples, dataSize, layout);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,8 +256,8 @@ TEST(FrameBatchingSize, TopBitSetCopiesToTheEndThenFails)
     for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.name);
         const Bytes samples = samplesMake(2 * kBatch + 3 * frameSizeOf(layout) + 1);
-        expectSameAsOneFrameAtATime(samples, INT32_MIN + 6, layout);
-        expectSameAsOneFrameAtATime(samples, -1, layout);
+        expectSameAsOneFrameAtATime(nullptr, samples, INT32_MIN + 6, layout);
+        expectSameAsOneFrameAtATime(nullptr, samples, -1, layout);
     }
 }
 
@@ -266,6 +281,46 @@ TEST(FrameBatchingWrite, FailedWriteFails)
         std::clearerr(out);
     }
     std::fclose(out);
+}
+
+// The AVX2 loop gives the portable loop's bytes for every frame layout, at
+// every length up to three of its 128-byte steps and beyond, from every
+// start within a vector (the frame loops' batches start aligned; the loops
+// must not depend on it).
+TEST(SilenceLoops, Avx2GivesThePortableBytes)
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    if (!cpuHasAvx2())
+        GTEST_SKIP() << "this CPU has no AVX2";
+    const Bytes samples = samplesMake(1024 + 64);
+    for (const Layout& layout : kLayouts) {
+        const std::size_t frameSize = 2 * layout.bytesPerSample;
+        const SilencePattern p = silencePatternMake(
+            frameSize, layout.channel, layout.bytesPerSample == 1 ? 0x80 : 0x00);
+        for (std::size_t start = 0; start < 32; start += 8) {
+            for (std::size_t count = 0; count + start <= 1024; count += frameSize) {
+                Bytes portable(samples.begin() + start, samples.begin() + start + count + 64);
+                Bytes avx2 = portable;
+                batchSilencePortable(portable.data(), count, p);
+                batchSilenceAvx2(avx2.data(), count, p);
+                ASSERT_EQ(avx2, portable) << layout.name << ", start " << start << ", "
+                                          << count << " bytes";
+            }
+        }
+    }
+#else
+    GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
+#endif
+}
+
+// The copy the tool runs takes the AVX2 loop wherever the CPU has AVX2.
+TEST(SilenceLoops, FastestIsAvx2WhereTheCpuHasIt)
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    EXPECT_EQ(batchSilenceFastest(), cpuHasAvx2() ? batchSilenceAvx2 : batchSilencePortable);
+#else
+    EXPECT_EQ(batchSilenceFastest(), batchSilencePortable);
+#endif
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
 {
     const std::string before = openDescriptors();
     captureStart(stderr);
-    const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, bits, 44, dataSize, 0);
+    const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), 200,
+                                  bits, 44, dataSize, 0);
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
@@ -144,7 +145,7 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
     const std::string outPath = tempPath("reopen-out.wav");
     const ConvertResult r = convertRun(dir, outPath, 16, 8);
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, dir));
+    EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), dir));
     EXPECT_EQ(fileRead(outPath).size(), 44u);
 }
 
@@ -158,7 +159,7 @@ TEST(Convert, AnInputGoneSinceTheHeaderReadIsAnOpenFailureNotASameFile)
     const std::string outPath = tempPath("removed-out.wav");
     const ConvertResult r = convertRun(inPath, outPath, 16, 8);
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, inPath));
+    EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), inPath));
     EXPECT_EQ(fileRead(outPath).size(), 44u);
 }
 
@@ -173,7 +174,7 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         SCOPED_TRACE("the output is the input");
         const ConvertResult r = convertRun(inPath, inPath, 16, 8);
         EXPECT_EQ(r.status, -1);
-        EXPECT_EQ(r.err, formatted(MSG_SAME_FILE, inPath));
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_SAME_FILE), inPath));
         EXPECT_EQ(fileRead(inPath), canonicalWav(16, 200, samples));
     }
     {
@@ -181,14 +182,14 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         const std::string outPath = tempPath("nodir") + "/out.wav";
         const ConvertResult r = convertRun(inPath, outPath, 16, 8);
         EXPECT_EQ(r.status, -1);
-        EXPECT_EQ(r.err, formatted(MSG_OPEN_FAILED, outPath));
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), outPath));
     }
     {
         SCOPED_TRACE("the copy meets the end of the input");
         const std::string outPath = tempPath("short-out.wav");
         const ConvertResult r = convertRun(inPath, outPath, 16, 40);
         EXPECT_EQ(r.status, -1);
-        EXPECT_EQ(r.err, MSG_DATA_WRITE_FAILED);
+        EXPECT_EQ(r.err, MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED));
         EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {0, 0, 3, 4, 0, 0, 7, 8}, 40));
     }
     {
@@ -202,7 +203,7 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         const ConvertResult r = convertRun(inPath, fifo, 16, 8);
         close(reader);
         EXPECT_EQ(r.status, -1);
-        EXPECT_EQ(r.err, formatted(MSG_HEADER_WRITE_FAILED, fifo));
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_HEADER_WRITE_FAILED), fifo));
     }
     if (access("/dev/full", W_OK) == 0) {
         // The device takes every write into the stream's buffer and fails
@@ -210,7 +211,7 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         SCOPED_TRACE("the final flush fails");
         const ConvertResult r = convertRun(inPath, "/dev/full", 16, 8);
         EXPECT_EQ(r.status, -1);
-        EXPECT_EQ(r.err, formatted(MSG_OUTPUT_WRITE_FAILED, "/dev/full"));
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OUTPUT_WRITE_FAILED), "/dev/full"));
     }
 }
 
@@ -301,8 +302,8 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const std::string outPath = tempPath("calls-out.wav");
         fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
         const IoCalls before = ioCallsNow();
-        const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, r.bits, 44,
-                                      static_cast<std::int32_t>(r.dataBytes), 0);
+        const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), 200,
+                                      r.bits, 44, static_cast<std::int32_t>(r.dataBytes), 0);
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(after.writes - before.writes, r.writes);

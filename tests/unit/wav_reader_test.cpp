@@ -26,8 +26,8 @@ ReadResult readHeaderAt(const std::string& path)
     const std::string before = openDescriptors();
     captureStart(stdout);
     captureStart(stderr);
-    r.status = wavHeaderRead(path.c_str(), &r.sampleRate, &r.bitsPerSample, &r.dataOffset,
-                             &r.dataSize);
+    r.status = wavHeaderRead(textStreamsShiftJis(), path.c_str(), &r.sampleRate, &r.bitsPerSample,
+                             &r.dataOffset, &r.dataSize);
     std::fflush(stdout);
     r.out = captureEnd(stdout);
     r.err = captureEnd(stderr);
@@ -115,6 +115,9 @@ Bytes hugeChunkThenFmt(std::uint32_t size)
     return riffWave(body);
 }
 
+// What the tool writes to a pipe: the Shift_JIS form.
+#define SJ(message) MSG_SHIFT_JIS(message)
+
 // A message with its one number or name filled in.
 std::string formatted(const char* format, long value)
 {
@@ -139,17 +142,17 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     Bytes fmtOnly;
     appendChunk(&fmtOnly, "fmt ", 16, fmtRecord(1, 2, 8000, 16));
     const FailureRow rows[] = {
-        {"empty", {}, formatted(MSG_SHORT_RIFF_HEADER, 0)},
-        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(MSG_SHORT_RIFF_HEADER, 5)},
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, MSG_NOT_RIFF},
-        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, MSG_NOT_WAVE},
+        {"empty", {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0)},
+        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5)},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF)},
+        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE)},
         {"mono", withFmt(1, 1, 16), ""},
         {"float", withFmt(3, 2, 32), ""},
         {"24-bit", withFmt(1, 2, 24), ""},
         {"fmt cut short", riffWave(cutFmt), ""},
-        {"no chunks", riffWave({}), MSG_NO_FMT_CHUNK},
-        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), MSG_NO_FMT_CHUNK},
-        {"fmt but no data", riffWave(fmtOnly), MSG_NO_DATA_CHUNK},
+        {"no chunks", riffWave({}), SJ(MSG_NO_FMT_CHUNK)},
+        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK)},
+        {"fmt but no data", riffWave(fmtOnly), SJ(MSG_NO_DATA_CHUNK)},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -160,7 +163,7 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     const std::string missing = tempPath("nothere.wav");
     const ReadResult r = readHeaderAt(missing);
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.err, formatted(MSG_READER_OPEN_FAILED, missing));
+    EXPECT_EQ(r.err, formatted(SJ(MSG_READER_OPEN_FAILED), missing));
 }
 
 TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
@@ -170,7 +173,7 @@ TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
     std::FILE* in = std::fopen(path.c_str(), "rb");
     WavFmt fmt;
     captureStart(stdout);
-    EXPECT_EQ(wavFmtCheck(in, &fmt), -1);
+    EXPECT_EQ(wavFmtCheck(textStreamsShiftJis(), in, &fmt), -1);
     EXPECT_EQ(captureEnd(stdout), "");
     std::fclose(in);
 }

@@ -188,12 +188,47 @@ void nameTests()
     check(std::strcmp(printed, "caf") == 0, "shown: cut to fit");
 }
 
+// The text a console gets: a message's UTF-8 with names in WTF-8, bytes
+// that are neither (a chunk's code, say) as U+FFFD, taken in pieces that
+// never split a character.
+void consoleTextTests()
+{
+    const struct {
+        const char* text;
+        std::size_t length;
+        std::size_t capacity;
+        const wchar_t* want;
+        std::size_t wantCount;
+        std::size_t used;
+        const char* what;
+    } rows[] = {
+        {"\xe6\x9b\xb2 caf\xc3\xa9\n", 10, 16, L"\u66f2 caf\u00e9\n", 7, 10,
+         "text: kanji and accent"},
+        {"\xf0\x9f\x8e\xb5", 4, 16, L"\xd83c\xdfb5", 2, 4, "text: a pair of surrogates"},
+        {"\xed\xa0\x80.", 4, 16, L"\xd800.", 2, 4, "text: a lone surrogate kept (WTF-8)"},
+        {"\"\xff\x80" "A\"", 5, 16, L"\"\xfffd\xfffd" L"A\"", 5, 5,
+         "text: bytes of no character as U+FFFD"},
+        {"a\0b", 3, 16, L"a\0b", 3, 3, "text: a NUL byte passes"},
+        {"ab\xe6\x9b\xb2", 5, 3, L"ab", 2, 2, "text: a character that does not fit waits"},
+        {"\xe6\x9b", 2, 16, L"\xfffd", 1, 2, "text: a character cut short by the end"},
+    };
+    for (const auto& row : rows) {
+        wchar_t units[16] = {};
+        std::size_t used = 0;
+        const std::size_t count = winTextWiden(row.text, row.length, &used, units, row.capacity);
+        check(count == row.wantCount && used == row.used &&
+                  std::wmemcmp(units, row.want, row.wantCount) == 0,
+              row.what);
+    }
+}
+
 }  // namespace
 
 int main()
 {
     pathForOpenTests();
     nameTests();
+    consoleTextTests();
     if (gFailures == 0)
         std::printf("all checks passed\n");
     return gFailures == 0 ? 0 : 1;

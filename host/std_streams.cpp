@@ -1,4 +1,4 @@
-#include "cli/std_streams.h"
+#include "host/std_streams.h"
 
 #ifdef _WIN32
 

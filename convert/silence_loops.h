@@ -1,0 +1,49 @@
+// The loops that silence a batch of frames in memory, by name, so that the
+// tests run each one: 32-byte AVX2 operations on x86 CPUs that have them,
+// the portable loop everywhere else. Both give the same bytes; the frame
+// loops use the fastest one this CPU runs.
+#ifndef SIDEHUSH_CONVERT_SILENCE_LOOPS_H
+#define SIDEHUSH_CONVERT_SILENCE_LOOPS_H
+
+#include <cstddef>
+#include <cstdint>
+
+// The AVX2 loop is built with the target attribute, for this one function:
+// the rest of the program, and the binary as a whole, still runs on any
+// x86 CPU, and the loop runs only where the CPU reports AVX2.
+#if defined(__x86_64__) || defined(__i386__)
+#define SIDEHUSH_AVX2_LOOP 1
+#endif
+
+// Frames of either width fit a whole number of times in a word.
+constexpr std::size_t kSilenceWordSize = 8;
+
+// What silencing does to each byte of an 8-byte run of whole frames: keep
+// it (mask 0xFF, fill 0) or replace it (mask 0, fill the silence byte).
+// Words are loaded from and stored to memory byte for byte, so the same
+// pattern is right whatever the host's byte order.
+struct SilencePattern {
+    std::uint8_t keep[kSilenceWordSize];
+    std::uint8_t fill[kSilenceWordSize];
+};
+
+// The pattern for frames of frameSize bytes (2 or 4) whose sample number
+// channel becomes silence (each of its bytes the silence byte).
+SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8_t silence);
+
+// A loop: silences the frames in bytes[0, count), count being whole frames.
+using BatchSilenceFn = void (*)(std::uint8_t* bytes, std::size_t count, const SilencePattern& p);
+
+void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilencePattern& p);
+#ifdef SIDEHUSH_AVX2_LOOP
+// Only where cpuHasAvx2(): elsewhere it stops at an illegal instruction.
+void batchSilenceAvx2(std::uint8_t* bytes, std::size_t count, const SilencePattern& p);
+#endif
+
+// Whether this CPU runs the AVX2 loop (false on builds without one).
+bool cpuHasAvx2();
+
+// The fastest loop this CPU runs.
+BatchSilenceFn batchSilenceFastest();
+
+#endif

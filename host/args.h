@@ -1,0 +1,23 @@
+// The command line as the program's start receives it on each host, and
+// the names in it as the tool carries them (host/file_io.h). POSIX hands
+// main the names as the bytes given. Windows holds names in UTF-16: its
+// narrow main would get them in the ANSI code page, where a character that
+// code page lacks is replaced by a best-fit look-alike ("café" arrives as
+// "cafe", "a¥b" as "a\b") or by '?', and would open a file the user did not
+// name. wmain (linked with -municode) gets them exactly; they travel on as
+// WTF-8.
+#ifndef SIDEHUSH_HOST_ARGS_H
+#define SIDEHUSH_HOST_ARGS_H
+
+#ifdef _WIN32
+// The arguments as WTF-8, NULL-terminated; null for a command line too long
+// to hold, which counts as one not understood.
+char** hostArgs(int argc, wchar_t** argv);
+#else
+inline char** hostArgs(int, char** argv)
+{
+    return argv;
+}
+#endif
+
+#endif

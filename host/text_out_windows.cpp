@@ -1,0 +1,85 @@
+// Consoles on Windows. A console shows the Shift_JIS bytes right only while
+// its code page is 932, and even then prints '?' for a name that code page
+// lacks; WriteConsoleW takes UTF-16, which every console shows whatever its
+// code page, and names reach it exactly as typed. A stream that is not a
+// console (a pipe, a file, NUL) gets the bytes.
+#include "host/text_out.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cstdint>
+
+#include "host/win_names.h"
+
+namespace {
+
+// A message with two names at their longest, and the words around them.
+constexpr std::size_t kConsoleTextBytes = 2 * kWinPathBytes + 1024;
+// UTF-16 units handed to WriteConsoleW at a time.
+constexpr std::size_t kConsoleUnits = 4096;
+
+HANDLE consoleOf(std::FILE* stream)
+{
+    const intptr_t h = _get_osfhandle(_fileno(stream));
+    if (h == -1 || h == -2)
+        return nullptr;
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(h), &mode) != 0 ? reinterpret_cast<HANDLE>(h)
+                                                                   : nullptr;
+}
+
+TextForm formOf(std::FILE* stream)
+{
+    return consoleOf(stream) != nullptr ? kTextConsole : kTextShiftJis;
+}
+
+// Writes all units, or fails.
+bool consoleWrite(HANDLE console, const wchar_t* units, std::size_t count)
+{
+    while (count > 0) {
+        DWORD written = 0;
+        if (WriteConsoleW(console, units, static_cast<DWORD>(count), &written, nullptr) == 0 ||
+            written == 0)
+            return false;
+        units += written;
+        count -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+TextStreams textStreamsDetect()
+{
+    return {{stdout, formOf(stdout)}, {stderr, formOf(stderr)}};
+}
+
+TextStreams textStreamsShiftJis()
+{
+    return {{stdout, kTextShiftJis}, {stderr, kTextShiftJis}};
+}
+
+int textConsolePrint(std::FILE* stream, const char* utf8Format, std::va_list args)
+{
+    HANDLE console = consoleOf(stream);
+    if (console == nullptr)
+        return -1;
+    char text[kConsoleTextBytes];
+    const int length = std::vsnprintf(text, sizeof text, utf8Format, args);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text)
+        return -1;
+    // Whatever the stream still buffers goes first, in its order.
+    std::fflush(stream);
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(length)) {
+        wchar_t units[kConsoleUnits];
+        std::size_t used = 0;
+        const std::size_t count = winTextWiden(text + done, static_cast<std::size_t>(length) - done,
+                                               &used, units, kConsoleUnits);
+        if (!consoleWrite(console, units, count))
+            return -1;
+        done += used;
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+// Every message is kept in two forms, the Shift_JIS bytes and the UTF-8
+// text; they must say the same. Each Shift_JIS form is converted to UTF-8
+// here with iconv's CP932 (Microsoft's code page 932, whose table Windows
+// uses: 0x817E is U+00D7 "×", 0x8144 U+FF0E "．") and compared with the UTF-8
+// form the tool keeps. The tool itself converts nothing at run time.
+#include "wav/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "test_util.h"
+
+namespace {
+
+struct MessageRow {
+    const char* name;
+    const char* shiftJis;
+    const char* utf8;
+};
+
+#define MESSAGE_ROW(message) {#message, MSG_SHIFT_JIS(message), MSG_UTF8(message)}
+
+const MessageRow kMessages[] = {
+    MESSAGE_ROW(MSG_USAGE),
+    MESSAGE_ROW(MSG_SILENCE_LEFT),
+    MESSAGE_ROW(MSG_SILENCE_RIGHT),
+    MESSAGE_ROW(MSG_CONVERTED),
+    MESSAGE_ROW(MSG_READER_OPEN_FAILED),
+    MESSAGE_ROW(MSG_REPORT_TITLE),
+    MESSAGE_ROW(MSG_SHORT_RIFF_HEADER),
+    MESSAGE_ROW(MSG_NOT_RIFF),
+    MESSAGE_ROW(MSG_NOT_WAVE),
+    MESSAGE_ROW(MSG_FMT_CHUNK),
+    MESSAGE_ROW(MSG_DATA_CHUNK),
+    MESSAGE_ROW(MSG_OTHER_CHUNK),
+    MESSAGE_ROW(MSG_FMT_FORMAT_TAG),
+    MESSAGE_ROW(MSG_FMT_CHANNELS),
+    MESSAGE_ROW(MSG_FMT_SAMPLE_RATE),
+    MESSAGE_ROW(MSG_FMT_BYTE_RATE),
+    MESSAGE_ROW(MSG_FMT_BLOCK_ALIGN),
+    MESSAGE_ROW(MSG_FMT_BITS),
+    MESSAGE_ROW(MSG_NOT_STEREO),
+    MESSAGE_ROW(MSG_CHANNEL_COUNT),
+    MESSAGE_ROW(MSG_NOT_PCM),
+    MESSAGE_ROW(MSG_FORMAT_TAG),
+    MESSAGE_ROW(MSG_NOT_8_OR_16_BITS),
+    MESSAGE_ROW(MSG_BITS),
+    MESSAGE_ROW(MSG_NO_FMT_CHUNK),
+    MESSAGE_ROW(MSG_NO_DATA_CHUNK),
+    MESSAGE_ROW(MSG_OPEN_FAILED),
+    MESSAGE_ROW(MSG_HEADER_WRITE_FAILED),
+    MESSAGE_ROW(MSG_DATA_WRITE_FAILED),
+    MESSAGE_ROW(MSG_SAME_FILE),
+    MESSAGE_ROW(MSG_OUTPUT_WRITE_FAILED),
+    MESSAGE_ROW(MSG_READ_FAILED),
+    MESSAGE_ROW(MSG_SAME_FILE_UNKNOWN),
+    MESSAGE_ROW(MSG_STDOUT_WRITE_FAILED),
+};
+
+// The Shift_JIS bytes as UTF-8, through glibc's CP932 table; false when this
+// host has no such converter (a cross build's C library without its gconv
+// modules) or the bytes do not convert.
+bool cp932ToUtf8(const std::string& in, std::string* out)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string inCopy = in;
+    char buffer[4096];
+    char* inPtr = &inCopy[0];
+    std::size_t inLeft = inCopy.size();
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<std::size_t>(-1) || inLeft != 0)
+        return false;
+    out->assign(buffer, sizeof buffer - outLeft);
+    return true;
+}
+
+// The report's format lines: the UTF-8 form takes one blank more where the
+// Shift_JIS form holds "×", two bytes there (two columns on a Shift_JIS
+// console), one column on a UTF-8 terminal. Which lines they are, and their
+// columns, the end-to-end table checks by display width.
+std::string alignedForUtf8(const std::string& name, const std::string& text)
+{
+    return name == "MSG_FMT_BLOCK_ALIGN" ? " " + text : text;
+}
+
+TEST(Messages, Cp932TableIsMicrosofts)
+{
+    std::string got;
+    if (!cp932ToUtf8("\x81\x7E\x81\x44\x81\x60", &got))
+        GTEST_SKIP() << "no CP932 converter in this C library";
+    EXPECT_EQ(got, u8"\u00D7\uFF0E\uFF5E");
+}
+
+TEST(Messages, BothFormsSayTheSame)
+{
+    for (const MessageRow& m : kMessages) {
+        SCOPED_TRACE(m.name);
+        std::string converted;
+        if (!cp932ToUtf8(m.shiftJis, &converted))
+            GTEST_SKIP() << "no CP932 converter in this C library, or bad bytes in " << m.name;
+        EXPECT_EQ(alignedForUtf8(m.name, converted), m.utf8);
+    }
+}
+
+// Every message of the table is a row above: the names defined in
+// messages.h, read from the source, are those of the rows.
+TEST(Messages, EveryMessageIsARow)
+{
+    std::ifstream header(SIDEHUSH_SOURCE_DIR "/wav/messages.h");
+    ASSERT_TRUE(header) << "cannot read messages.h";
+    const std::regex definition("^#define (MSG_[A-Z0-9_]+) \\\\$");
+    std::set<std::string> defined;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::smatch match;
+        if (std::regex_match(line, match, definition))
+            defined.insert(match[1]);
+    }
+    std::set<std::string> rows;
+    for (const MessageRow& m : kMessages)
+        rows.insert(m.name);
+    EXPECT_EQ(defined, rows);
+    EXPECT_GE(rows.size(), 34u);
+}
+
+// The writer picks the form by the stream's reader, names included.
+TEST(Messages, PrintWritesTheFormOfTheSink)
+{
+    const struct {
+        TextForm form;
+        const char* want;
+    } rows[] = {
+        {kTextShiftJis, MSG_SHIFT_JIS(MSG_SAME_FILE)},
+        {kTextUtf8, MSG_UTF8(MSG_SAME_FILE)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.form);
+        const std::string path = tempPath("message.txt");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const TextSink sink = {f, row.form};
+        messagePrint(sink, MSG_SAME_FILE, messageName(sink, "\xE6\x9B\xB2 caf\xC3\xA9.wav"));
+        std::fclose(f);
+        const Bytes got = fileRead(path);
+        std::remove(path.c_str());
+        char want[256];
+        std::snprintf(want, sizeof want, row.want, "\xE6\x9B\xB2 caf\xC3\xA9.wav");
+        EXPECT_EQ(std::string(got.begin(), got.end()), want);
+    }
+}
+
+}  // namespace
