@@ -1,5 +1,7 @@
 #include "wav/wav_reader.h"
 
+#include <cerrno>
+
 #include "host/file_io.h"
 #include "wav/messages.h"
 
@@ -20,11 +22,33 @@ void wavFmtReport(const WavFmt& f)
     std::printf(MSG_FMT_BITS, unsigned{f.bitsPerSample});
 }
 
+// After a read that stopped short: the end of the file is a fact about the
+// file, which each caller handles as the format says (a walk ends, a record
+// is cut short); a read error is a failure of the system, not a shorter
+// file, and is reported here. -1 after a read error, 0 at the end.
+int readErrorReport(std::FILE* in, const char* inputPath)
+{
+    if (!std::ferror(in))
+        return 0;
+    std::fprintf(stderr, MSG_READ_FAILED, fileNameShown(inputPath));
+    return -1;
+}
+
+// Whether a failed seek only asked for a position beyond the largest one
+// the file system allows: no file holds bytes there, so for the walk it is
+// the end of the file. Any other failure is the system's.
+bool seekWasPastAnyEnd()
+{
+    return errno == EINVAL || errno == EOVERFLOW;
+}
+
 // Checks the RIFF header at offset 0 and reports a failure.
-int riffHeaderCheck(std::FILE* in)
+int riffHeaderCheck(std::FILE* in, const char* inputPath)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
+        if (readErrorReport(in, inputPath) != 0)
+            return -1;
         // The position after the short read is the number of bytes the file held.
         std::fprintf(stderr, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
         return -1;
@@ -46,8 +70,9 @@ int riffHeaderCheck(std::FILE* in)
 // is stored as, but stepped over as unsigned, from a 64-bit position: every
 // header is read after the previous header's start, so a forged size can
 // neither send the walk backwards nor loop it. A step past the end of the
-// file (or a failed seek) ends the walk like the end of the file does.
-int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
+// file ends the walk like the end of the file does; a read error or a
+// failed seek (but for a position past any end) fails it.
+int chunksWalk(std::FILE* in, const char* inputPath, WalkResult* walk, std::uint32_t* sampleRate,
                std::uint16_t* bitsPerSample, std::int64_t* dataOffset, std::int32_t* dataSize)
 {
     std::int64_t headerPosition = kRiffHeaderSize;
@@ -58,8 +83,10 @@ int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
         if (fourccEqual(chunk.id, kFmtId)) {
             std::printf(MSG_FMT_CHUNK, printedSize);
             WavFmt fmt;
-            if (wavFmtCheck(in, &fmt) != 0)
+            if (wavFmtCheck(in, &fmt) != 0) {
+                readErrorReport(in, inputPath);  // silent at the end of the file
                 return -1;
+            }
             *sampleRate = fmt.sampleRate;
             *bitsPerSample = fmt.bitsPerSample;
             walk->fmtSeen = true;
@@ -74,10 +101,14 @@ int chunksWalk(std::FILE* in, WalkResult* walk, std::uint32_t* sampleRate,
                         printedSize);
         }
         headerPosition = payloadPosition + static_cast<std::uint32_t>(chunk.size);
-        if (fileSeek(in, headerPosition) != 0)
-            break;
+        if (fileSeek(in, headerPosition) != 0) {
+            if (seekWasPastAnyEnd())
+                return 0;
+            std::fprintf(stderr, MSG_READ_FAILED, fileNameShown(inputPath));
+            return -1;
+        }
     }
-    return 0;
+    return readErrorReport(in, inputPath);
 }
 
 }  // namespace
@@ -117,9 +148,9 @@ int wavHeaderRead(const char* inputPath, std::uint32_t* sampleRate,
     std::printf(MSG_REPORT_TITLE, fileNameShown(inputPath));
 
     WalkResult walk = {false, false};
-    int status = riffHeaderCheck(in);
+    int status = riffHeaderCheck(in, inputPath);
     if (status == 0)
-        status = chunksWalk(in, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
+        status = chunksWalk(in, inputPath, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
     std::fclose(in);
     if (status != 0)
         return -1;
