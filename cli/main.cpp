@@ -42,11 +42,24 @@ int channelFromArgs(int argc, char** argv)
     return -1;
 }
 
+// Sends what standard output still buffers and checks every write to it: a
+// report lost to a full disk or a failing device makes a failed run, as a
+// careful filter's would. The output file is complete by now and stays. (A
+// closed pipe ends the process by SIGPIPE first, as it ends any filter.)
+int reportFinish()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fputs(MSG_STDOUT_WRITE_FAILED, stderr);
+    return -1;
+}
+
 }  // namespace
 
 int sidehushMain(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
+    fileSizeSignalIgnore();
     const int channel = channelFromArgs(argc, argv);
     if (channel < 0) {
         usagePrint();
@@ -66,5 +79,5 @@ int sidehushMain(int argc, char** argv)
                    channel) != 0)
         return -1;
     std::printf(MSG_CONVERTED, fileNameShown(inputPath), fileNameShown(outputPath));
-    return 0;
+    return reportFinish();
 }

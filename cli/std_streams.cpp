@@ -14,8 +14,13 @@ void stdStreamsEnsureOpen()
     // that way and check that the output file holds only the WAV bytes.
 }
 
+void fileSizeSignalIgnore()
+{
+}
+
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 void stdStreamsEnsureOpen()
@@ -28,6 +33,11 @@ void stdStreamsEnsureOpen()
         if (nullFd > 2)
             close(nullFd);
     }
+}
+
+void fileSizeSignalIgnore()
+{
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 #endif

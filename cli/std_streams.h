@@ -7,4 +7,10 @@
 // would be written into the WAV data.
 void stdStreamsEnsureOpen();
 
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
+// reported as any failed write, instead of ending the process by SIGXFSZ
+// with no word and a partial output. Nothing to do where no such signal
+// exists.
+void fileSizeSignalIgnore();
+
 #endif
