@@ -82,6 +82,12 @@ int wavConvert(const char* inputPath, const char* outputPath, std::uint32_t samp
         std::fprintf(stderr, MSG_SAME_FILE, fileNameShown(outputPath));
         return -1;
     }
+    // Not known to be the input, nor known not to be: refused as well, in
+    // words that say so.
+    if (opened == kOutputIdentityUnknown) {
+        std::fprintf(stderr, MSG_SAME_FILE_UNKNOWN, fileNameShown(outputPath));
+        return -1;
+    }
     if (opened != kOutputOpened) {
         std::fprintf(stderr, MSG_OPEN_FAILED, fileNameShown(outputPath));
         return -1;
