@@ -1,10 +1,13 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <dirent.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 
@@ -25,13 +28,48 @@ void tempDirRemove()
     nftw(gTempDir.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+constexpr char kTempDirPrefix[] = "sidehush-unit-";
+
+// Removes the directories that test processes now gone left in /tmp (each
+// is named after its process: sidehush-unit-PID-XXXXXX).
+void deadProcessDirsRemove()
+{
+    DIR* tmp = opendir("/tmp");
+    if (tmp == nullptr)
+        return;
+    const std::size_t prefixLength = sizeof kTempDirPrefix - 1;
+    while (const dirent* entry = readdir(tmp)) {
+        if (std::strncmp(entry->d_name, kTempDirPrefix, prefixLength) != 0)
+            continue;
+        const long pid = std::atol(entry->d_name + prefixLength);
+        if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = std::string("/tmp/") + entry->d_name;
+        nftw(path.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    closedir(tmp);
+}
+
+void fileSizeLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > static_cast<rlim_t>(kTestFileLimit))
+        limit.rlim_cur = static_cast<rlim_t>(kTestFileLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 }  // namespace
 
 std::string tempPath(const std::string& name)
 {
     if (gTempDir.empty()) {
-        char pattern[] = "/tmp/sidehush-unit-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        deadProcessDirsRemove();
+        fileSizeLimit();
+        std::string pattern =
+            std::string("/tmp/") + kTempDirPrefix + std::to_string(getpid()) + "-XXXXXX";
+        const char* made = mkdtemp(&pattern[0]);
         if (made == nullptr)
             std::abort();
         gTempDir = made;
@@ -146,4 +184,29 @@ Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const 
 {
     return canonicalWav(bitsPerSample, sampleRate, samples,
                         static_cast<std::uint32_t>(samples.size()));
+}
+
+StreamCapture streamCaptureStart(std::FILE* stream)
+{
+    std::fflush(stream);
+    StreamCapture capture = {stream, dup(fileno(stream)), std::tmpfile()};
+    if (capture.saved < 0 || capture.file == nullptr ||
+        dup2(fileno(capture.file), fileno(stream)) < 0)
+        std::abort();
+    return capture;
+}
+
+std::string streamCaptureEnd(StreamCapture* capture)
+{
+    std::fflush(capture->stream);
+    dup2(capture->saved, fileno(capture->stream));
+    close(capture->saved);
+    std::string text;
+    std::rewind(capture->file);
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, capture->file)) > 0)
+        text.append(buffer, got);
+    std::fclose(capture->file);
+    return text;
 }

@@ -11,8 +11,26 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // A fresh path in a directory private to this test process, which is
-// removed with everything in it when the process exits.
+// removed with everything in it when the process exits. A process killed by
+// its time limit cannot remove it: the next one to start removes the
+// directories of processes that are gone. From the first call on, a file
+// the process writes may not grow beyond kTestFileLimit bytes: a loop that
+// writes without end is stopped there (SIGXFSZ) instead of filling the disk
+// until the time limit.
 std::string tempPath(const std::string& name);
+constexpr long kTestFileLimit = 32L << 20;
+
+// What one of the standard streams receives meanwhile, in a file without a
+// name (tmpfile), so that a test killed in the middle leaves nothing behind
+// however much it printed. streamCaptureEnd restores the stream and returns
+// the text.
+struct StreamCapture {
+    std::FILE* stream;
+    int saved;  // the stream's own descriptor, kept while it is redirected
+    std::FILE* file;
+};
+StreamCapture streamCaptureStart(std::FILE* stream);
+std::string streamCaptureEnd(StreamCapture* capture);
 
 // The process's open descriptors, one "number -> what it names" line each,
 // for comparing before and after a call: a stage must close every stream it

@@ -107,9 +107,9 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
                          std::uint16_t bits, std::int32_t dataSize)
 {
     const std::string before = openDescriptors();
-    testing::internal::CaptureStderr();
+    StreamCapture err = streamCaptureStart(stderr);
     const int status = wavConvert(inPath.c_str(), outPath.c_str(), 200, bits, 44, dataSize, 0);
-    ConvertResult r = {status, testing::internal::GetCapturedStderr()};
+    ConvertResult r = {status, streamCaptureEnd(&err)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
 }

@@ -24,13 +24,12 @@ ReadResult readHeaderAt(const std::string& path)
 {
     ReadResult r = {-2, 0, 0, 0, 0, {}, {}};
     const std::string before = openDescriptors();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    StreamCapture out = streamCaptureStart(stdout);
+    StreamCapture err = streamCaptureStart(stderr);
     r.status = wavHeaderRead(path.c_str(), &r.sampleRate, &r.bitsPerSample, &r.dataOffset,
                              &r.dataSize);
-    std::fflush(stdout);
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
+    r.err = streamCaptureEnd(&err);
+    r.out = streamCaptureEnd(&out);
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavHeaderRead";
     return r;
 }
@@ -169,9 +168,9 @@ TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
     fileWrite(path, Bytes(15, 2));
     std::FILE* in = std::fopen(path.c_str(), "rb");
     WavFmt fmt;
-    testing::internal::CaptureStdout();
+    StreamCapture out = streamCaptureStart(stdout);
     EXPECT_EQ(wavFmtCheck(in, &fmt), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(streamCaptureEnd(&out), "");
     std::fclose(in);
 }
 
