@@ -835,6 +835,26 @@ def unicode_name_cases():
             for name, args, files, output_name, decoy_path, cwd, shown in rows]
 
 
+def utf8_edge_name_cases():
+    """Names holding the first and the last character of each UTF-8 length
+    past one byte (U+0080, U+07FF; U+0800, U+FFFF; U+10000, U+10FFFF, a
+    surrogate pair in UTF-16): the name the tool carries inside must open
+    the very file, read and written. Code page 932 holds U+0080 (as the byte
+    0x80) and none of the others, which print as one '?' each."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    cases = []
+    for c in ("\u0080", "\u07ff", "\u0800", "\uffff", "\U00010000", "\U0010ffff"):
+        inp, out = "in" + c + ".wav", "out" + c + ".wav"
+        cases.append(Case("name with U+%04X" % ord(c), [inp, out, "R"], files={inp: good},
+                          output_name=out, windows_only="UTF-16 command line", locale="ja_JP",
+                          stdout=success_stdout(inp.encode("cp932", "replace"),
+                                                out.encode("cp932", "replace"), "R", *entries),
+                          output=converted_file(samples, 16, 200, 1)))
+    return cases
+
+
 def long_path_cases():
     """Paths of more than 260 characters, the MAX_PATH of Windows' older
     calls: opened all the same, and the same-file check resolves them as the
@@ -921,6 +941,7 @@ ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_wa
              + forged_size_cases() + data_size_cases() + existing_output_cases()
              + output_failure_cases()
              + input_kind_cases() + host_difference_cases() + unicode_name_cases()
+             + utf8_edge_name_cases()
              + long_path_cases() + missing_stream_cases()
              + real_world_cases())
 if __name__ == "__main__":
