@@ -268,8 +268,13 @@ class Trace:
         # that does not exist yet has no path strace can resolve, so both
         # are given. strace says so when it resolves a name, unless told not to.
         absolute = os.path.join(os.path.realpath(folder), os.fsdecode(self.path))
+        # LeakSanitizer cannot work in a traced process and fails the run:
+        # a sanitizer build's traced runs go without the leak check.
+        asan = os.environ.get("ASAN_OPTIONS")
+        asan = (asan + ":" if asan else "") + "detect_leaks=0"
         command = ["strace", "-f", "--quiet=attach,exit,path-resolution", "-y", "-o", log,
-                   "-P", self.path, "-P", absolute, "-e", "trace=" + self.call]
+                   "-E", "ASAN_OPTIONS=" + asan, "-P", self.path, "-P", absolute,
+                   "-e", "trace=" + self.call]
         if self.error:
             command += ["-e", "inject=%s:error=%s:when=%s" % (self.call, self.error, self.when)]
         return command
