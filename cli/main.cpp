@@ -48,7 +48,8 @@ int channelFromArgs(int argc, char** argv)
 // closed pipe ends the process by SIGPIPE first, as it ends any filter.)
 int reportFinish()
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written || !stdOutputGiven())
         return 0;
     std::fputs(MSG_STDOUT_WRITE_FAILED, stderr);
     return -1;

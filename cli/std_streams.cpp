@@ -1,6 +1,8 @@
 #include "cli/std_streams.h"
 
 #ifdef _WIN32
+#include <cstdio>
+#include <io.h>
 
 void stdStreamsEnsureOpen()
 {
@@ -16,6 +18,14 @@ void stdStreamsEnsureOpen()
 
 void fileSizeSignalIgnore()
 {
+}
+
+bool stdOutputGiven()
+{
+    // Started without a standard output handle, the C runtime (msvcrt)
+    // leaves stdout with no descriptor at all (_fileno gives -2), and
+    // freopen cannot mend such a stream.
+    return _fileno(stdout) >= 0 && _get_osfhandle(_fileno(stdout)) != -1;
 }
 
 #else
@@ -38,6 +48,11 @@ void stdStreamsEnsureOpen()
 void fileSizeSignalIgnore()
 {
     signal(SIGXFSZ, SIG_IGN);
+}
+
+bool stdOutputGiven()
+{
+    return true;  // stdStreamsEnsureOpen put the null device where there was none
 }
 
 #endif
