@@ -213,15 +213,26 @@ def output_open_cases():
 
 
 def mounting_unavailable():
-    """None where tmpfs file systems can be mounted (root, with the right to
-    mount), else why not."""
+    """None where two fresh tmpfs file systems can be mounted and give their
+    first files the same inode number (kernels since 5.9 number each tmpfs
+    on its own), else why the row cannot run."""
     if os.geteuid() != 0:
         return "needs root, to mount two tmpfs file systems"
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-mount-") as tmp:
-        if subprocess.run(["mount", "-t", "tmpfs", "tmpfs", tmp],
-                          stderr=subprocess.DEVNULL).returncode != 0:
+        try:
+            two_mounts(tmp)
+        except subprocess.CalledProcessError:
+            two_mounts_undone(tmp)
             return "cannot mount a tmpfs file system here"
-        subprocess.run(["umount", tmp])
+        try:
+            inodes = set()
+            for name in ("a/x", "b/x"):
+                open(os.path.join(tmp, name), "wb").close()
+                inodes.add(os.stat(os.path.join(tmp, name)).st_ino)
+            if len(inodes) != 1:
+                return "this kernel numbers the inodes of all tmpfs mounts in one series"
+        finally:
+            two_mounts_undone(tmp)
     return None
 
 
@@ -232,7 +243,7 @@ def two_mounts(directory):
     for name in ("a", "b"):
         os.mkdir(os.path.join(directory, name))
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs",
-                        os.path.join(directory, name)], check=True)
+                        os.path.join(directory, name)], check=True, stderr=subprocess.DEVNULL)
 
 
 def two_mounts_undone(directory):
