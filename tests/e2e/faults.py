@@ -54,9 +54,9 @@ def wrapped(case, script):
 
 def read_error_cases():
     """A read error is not the end of the file: the header reader names it
-    (" in.wav を読み込めません." style, the input's name) instead of a
-    fact about the file that is untrue, such as a short file or a missing
-    chunk. The end of the file keeps its own rows in the main table.
+    ("in.wav を読み込めません.", with the input's name) instead of a fact
+    about the file that is untrue, such as a short file or a missing chunk.
+    The end of the file keeps its own rows in the main table.
 
     Which read fails is counted on the input alone (-P): the stream reads
     4 KiB blocks, and a seek discards the block, which the next read
@@ -112,9 +112,9 @@ def read_error_cases():
 # ---------------------------------------------------------------- writing
 
 def write_failure_cases():
-    """Writes that fail where a buffer hides them until later: every one
-    ends in the write-failure message for the output and -1, the output
-    left as far as it was written."""
+    """Writes that fail, most where a buffer hides the failure until the
+    final flush or the close: each ends in its message on standard error and
+    -1, the output left as far as it was written."""
     small = ramp(100)
     large = ramp(4 * BATCH + 100)  # five batches
     fields = fmt_fields()
