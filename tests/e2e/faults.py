@@ -200,6 +200,21 @@ def output_open_cases():
              trace=Trace("ftruncate", "out.wav", "EIO", "1"),
              stderr=open_failed("out.wav"), **refused),
     ]
+    # The name appearing between the open of an existing file (none yet)
+    # and the creation of a new one (O_EXCL: EEXIST): the pair is tried
+    # again, up to eight times, then the open fails, creating nothing.
+    cases += [
+        Case("output appears before its creation: tried again", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             trace=Trace("openat", "out.wav", "EEXIST", "2", calls=4),
+             stdout=success_stdout("in.wav", "out.wav", "L", *report_entries),
+             output=converted_file(samples, 16, 200, 0)),
+        Case("output appears before every creation: given up after eight tries", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             trace=Trace("openat", "out.wav", "EEXIST", "2+2", calls=16),
+             stdout=ANNOUNCE["L"] + report("in.wav", *report_entries),
+             stderr=open_failed("out.wav"), status=255),
+    ]
     # Created as fopen creates files: mode 0666 less the umask.
     for umask, mode in ((0o022, 0o644), (0o077, 0o600)):
         cases.append(wrapped(Case("new output's mode under umask %03o" % umask, ARGS,
