@@ -1,6 +1,7 @@
 // sidehush: writes a copy of a stereo 8- or 16-bit PCM WAV file with the
 // left (or, given R, the right) channel replaced by digital silence.
 #include <cstdint>
+#include <cstdio>
 
 #include "convert/wav_convert.h"
 #include "host/args.h"
@@ -44,11 +45,25 @@ int channelFromArgs(int argc, char** argv)
     return -1;
 }
 
+// Sends what standard output still buffers and checks every write to it: a
+// report lost to a full disk or a failing device makes a failed run, as a
+// careful filter's would. The output file is complete by now and stays. (A
+// closed pipe ends the process by SIGPIPE first, as it ends any filter.)
+int reportFinish(const TextStreams& text)
+{
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written || !stdOutputGiven())
+        return 0;
+    messagePrint(text.err, MSG_STDOUT_WRITE_FAILED);
+    return -1;
+}
+
 // The run: the command line, the header read and the conversion, each
 // failure reported once by the stage that meets it; the exit status.
 int sidehushRun(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
+    fileSizeSignalIgnore();
     const TextStreams text = textStreamsDetect();
     const int channel = channelFromArgs(argc, argv);
     if (channel < 0) {
@@ -73,7 +88,7 @@ int sidehushRun(int argc, char** argv)
         return -1;
     messagePrint(text.out, MSG_CONVERTED, messageName(text.out, inputPath),
                  messageName(text.out, outputPath));
-    return 0;
+    return reportFinish(text);
 }
 
 }  // namespace

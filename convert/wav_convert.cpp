@@ -82,6 +82,12 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
         messagePrint(text.err, MSG_SAME_FILE, messageName(text.err, outputPath));
         return -1;
     }
+    // Not known to be the input, nor known not to be: refused as well, in
+    // words that say so.
+    if (opened == kOutputIdentityUnknown) {
+        std::fprintf(stderr, MSG_SAME_FILE_UNKNOWN, fileNameShown(outputPath));
+        return -1;
+    }
     if (opened != kOutputOpened) {
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
         return -1;

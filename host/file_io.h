@@ -24,16 +24,25 @@ std::FILE* inputFileOpen(const char* path);
 
 // What outputFileOpen found.
 constexpr int kOutputOpened = 0;
-constexpr int kOutputOpenFailed = -1;  // nothing was opened, nothing created
-constexpr int kOutputIsInput = -2;     // nothing was changed
+constexpr int kOutputOpenFailed = -1;       // nothing was opened, nothing created
+constexpr int kOutputIsInput = -2;          // nothing was changed
+constexpr int kOutputIdentityUnknown = -3;  // nothing was changed
 
-// Opens outputPath for binary writing, creating it if absent, and empties it
-// only once it is known not to be the file inputPath names: both are held
-// open while their identities (device and inode; volume serial number and
-// file index) are compared, so neither can be replaced in between. An
-// existing output whose identity cannot be established counts as the input.
-// Outputs that are not regular files (a FIFO, a device) are opened as they
-// are, never truncated. On kOutputOpened, *out is the stream.
+// Opens outputPath for binary writing. An existing file is opened without
+// creating or emptying anything, and emptied only once it is known not to
+// be the file inputPath names: both are held open while their identities
+// (device and inode; volume serial number and file index) are compared, so
+// neither can be replaced in between; when either identity cannot be read
+// (an I/O error), the output may be the input and is left as it is
+// (kOutputIdentityUnknown). A name that stands for nothing is created, only
+// if it still stands for nothing (create-new semantics): a new file cannot
+// be the input and needs no check. (On Windows "in.wav:x" is a new stream
+// of the input's own file: what is created there is checked all the same,
+// and removed again if refused.) Should the name appear or vanish between
+// the two attempts, they are made again, a few times. A refusal creates and
+// changes nothing. Outputs that are not regular files (a FIFO, a device)
+// are opened as they are, never truncated. On kOutputOpened, *out is the
+// stream.
 int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out);
 
 // The name as a message prints it: on a POSIX host the bytes given; on

@@ -29,21 +29,24 @@ int identityOpen(const char* path)
 #endif
 }
 
-// Whether the output, open as outFd, is (or may be) the file inputPath
-// names. A name that stands for nothing cannot be the output; any other
-// failure to tell counts as the same file.
-bool outputIsInput(int outFd, const char* inputPath)
+// Whether the output, open as outFd, is the file inputPath names: one of
+// kOutputOpened (it is not), kOutputIsInput, kOutputIdentityUnknown. A name
+// that stands for nothing now cannot be the output; any other failure to
+// read either identity (EIO, say) leaves the question open.
+int outputIdentityCheck(int outFd, const char* inputPath)
 {
     struct stat out;
     if (fstat(outFd, &out) != 0)
-        return true;
+        return kOutputIdentityUnknown;
     const int inFd = identityOpen(inputPath);
     if (inFd < 0)
-        return !(errno == ENOENT || errno == ENOTDIR);
+        return errno == ENOENT || errno == ENOTDIR ? kOutputOpened : kOutputIdentityUnknown;
     struct stat in;
-    const bool same = fstat(inFd, &in) != 0 || sameFile(in, out);
+    const bool known = fstat(inFd, &in) == 0;
     close(inFd);
-    return same;
+    if (!known)
+        return kOutputIdentityUnknown;
+    return sameFile(in, out) ? kOutputIsInput : kOutputOpened;
 }
 
 // Empties the output if it is a regular file; a FIFO or a device is written
@@ -56,6 +59,45 @@ int outputEmpty(int fd)
     if (!S_ISREG(st.st_mode))
         return 0;
     return ftruncate(fd, 0) == 0 ? 0 : -1;
+}
+
+// How often the open of an existing output and the creation of a new one
+// are tried in turn, should the name keep appearing and vanishing between
+// the two; after that the open fails.
+constexpr int kOutputOpenTries = 8;
+
+// Found on the way, besides the results of outputFileOpen: the name stands
+// for nothing (to be created), or for a file again (to be opened).
+constexpr int kOutputAbsent = 1;
+constexpr int kOutputPresent = 2;
+
+// An existing output, opened without creating or emptying anything, and
+// emptied only once it is known not to be the input. As fopen's "wb" opens
+// it, but for O_TRUNC: a FIFO still waits for its reader here, as it always
+// did. kOutputAbsent when the name stands for nothing.
+int existingOutputOpen(const char* outputPath, const char* inputPath, int* fd)
+{
+    *fd = open(outputPath, O_WRONLY | O_NOCTTY);
+    if (*fd < 0)
+        return errno == ENOENT ? kOutputAbsent : kOutputOpenFailed;
+    int found = outputIdentityCheck(*fd, inputPath);
+    if (found == kOutputOpened && outputEmpty(*fd) != 0)
+        found = kOutputOpenFailed;
+    if (found != kOutputOpened)
+        close(*fd);
+    return found;
+}
+
+// A new output: created only if the name stands for nothing (O_EXCL), so
+// it cannot be the input or any other file. Mode 0666 less the umask, as
+// fopen creates files. kOutputPresent when the name has come to stand for
+// a file since it was looked up.
+int newOutputCreate(const char* outputPath, int* fd)
+{
+    *fd = open(outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    if (*fd >= 0)
+        return kOutputOpened;
+    return errno == EEXIST ? kOutputPresent : kOutputOpenFailed;
 }
 
 }  // namespace
@@ -97,16 +139,16 @@ std::FILE* inputFileOpen(const char* path)
 
 int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out)
 {
-    // As fopen's "wb" opens it, but without O_TRUNC: a FIFO still waits for
-    // its reader here, as it always did.
-    const int fd = open(outputPath, O_WRONLY | O_CREAT | O_NOCTTY, 0666);
-    if (fd < 0)
-        return kOutputOpenFailed;
-    if (outputIsInput(fd, inputPath)) {
-        close(fd);
-        return kOutputIsInput;
+    int fd = -1;
+    int found = kOutputPresent;
+    for (int tries = 0; tries < kOutputOpenTries && found == kOutputPresent; ++tries) {
+        found = existingOutputOpen(outputPath, inputPath, &fd);
+        if (found == kOutputAbsent)
+            found = newOutputCreate(outputPath, &fd);
     }
-    std::FILE* stream = outputEmpty(fd) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (found != kOutputOpened)
+        return found < 0 ? found : kOutputOpenFailed;
+    std::FILE* stream = fdopen(fd, "wb");
     if (stream == nullptr) {
         close(fd);
         return kOutputOpenFailed;

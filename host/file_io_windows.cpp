@@ -39,25 +39,83 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Whether the output, an open disk file, is (or may be) the file inputPath
-// names. The input is opened only to be identified: no access rights, every
-// sharing mode, and directories allowed. A name that stands for nothing
-// cannot be the output; any other failure to tell counts as the same file.
-bool outputIsInput(HANDLE out, const char* inputPath)
+// Whether the output, an open disk file, is the file inputPath names: one
+// of kOutputOpened (it is not), kOutputIsInput, kOutputIdentityUnknown. The
+// input is opened only to be identified: no access rights, every sharing
+// mode, and directories allowed. A name that stands for nothing now cannot
+// be the output; any other failure to read either identity leaves the
+// question open.
+int outputIdentityCheck(HANDLE out, const char* inputPath)
 {
     BY_HANDLE_FILE_INFORMATION outInfo;
     if (GetFileInformationByHandle(out, &outInfo) == 0)
-        return true;
+        return kOutputIdentityUnknown;
     HANDLE in = fileOpen(inputPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (in == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return !(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? kOutputOpened
+                   : kOutputIdentityUnknown;
     }
     BY_HANDLE_FILE_INFORMATION inInfo;
-    const bool same = GetFileInformationByHandle(in, &inInfo) == 0 || sameFile(inInfo, outInfo);
+    const bool known = GetFileInformationByHandle(in, &inInfo) != 0;
     CloseHandle(in);
-    return same;
+    if (!known)
+        return kOutputIdentityUnknown;
+    return sameFile(inInfo, outInfo) ? kOutputIsInput : kOutputOpened;
+}
+
+// How often the open of an existing output and the creation of a new one
+// are tried in turn, should the name keep appearing and vanishing between
+// the two; after that the open fails.
+constexpr int kOutputOpenTries = 8;
+
+// Found on the way, besides the results of outputFileOpen: the name stands
+// for nothing (to be created), or for a file again (to be opened).
+constexpr int kOutputAbsent = 1;
+constexpr int kOutputPresent = 2;
+
+// An existing output, opened without creating or emptying anything
+// (OPEN_EXISTING), and emptied only once it is known not to be the input.
+// A device (NUL) or a pipe cannot be the input, a disk file, and has
+// nothing to empty. kOutputAbsent when the name stands for nothing.
+int existingOutputOpen(const char* outputPath, const char* inputPath, HANDLE* h)
+{
+    *h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL);
+    if (*h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? kOutputAbsent : kOutputOpenFailed;
+    if (GetFileType(*h) != FILE_TYPE_DISK)
+        return kOutputOpened;
+    int found = outputIdentityCheck(*h, inputPath);
+    if (found == kOutputOpened && SetEndOfFile(*h) == 0)  // at 0, where the open left it
+        found = kOutputOpenFailed;
+    if (found != kOutputOpened)
+        CloseHandle(*h);
+    return found;
+}
+
+// A new output, created only if the name stands for nothing (CREATE_NEW).
+// A new file cannot be the input, but a new stream of one can: "in.wav:x"
+// is a named stream of the input's own file, with its identity. So what was
+// created is checked all the same and, if refused, deleted through its
+// handle before it is closed: the refusal leaves the input's file as it
+// was. kOutputPresent when the name has come to stand for a file since it
+// was looked up.
+int newOutputCreate(const char* outputPath, const char* inputPath, HANDLE* h)
+{
+    *h = fileOpen(outputPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    if (*h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS ? kOutputPresent : kOutputOpenFailed;
+    const int found = outputIdentityCheck(*h, inputPath);
+    if (found != kOutputOpened) {
+        FILE_DISPOSITION_INFO gone = {TRUE};
+        SetFileInformationByHandle(*h, FileDispositionInfo, &gone, sizeof gone);
+        CloseHandle(*h);
+    }
+    return found;
 }
 
 // The handle as a C stream; on failure the handle is closed.
@@ -105,24 +163,15 @@ std::FILE* inputFileOpen(const char* path)
 
 int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out)
 {
-    // OPEN_ALWAYS: created if absent, kept whole if present, until the
-    // identity check allows emptying it.
-    HANDLE h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE)
-        return kOutputOpenFailed;
-    // A device (NUL) or a pipe cannot be the input, a disk file, and has
-    // nothing to empty.
-    if (GetFileType(h) == FILE_TYPE_DISK) {
-        if (outputIsInput(h, inputPath)) {
-            CloseHandle(h);
-            return kOutputIsInput;
-        }
-        if (SetEndOfFile(h) == 0) {  // the position is 0, where the open left it
-            CloseHandle(h);
-            return kOutputOpenFailed;
-        }
+    HANDLE h = INVALID_HANDLE_VALUE;
+    int found = kOutputPresent;
+    for (int tries = 0; tries < kOutputOpenTries && found == kOutputPresent; ++tries) {
+        found = existingOutputOpen(outputPath, inputPath, &h);
+        if (found == kOutputAbsent)
+            found = newOutputCreate(outputPath, inputPath, &h);
     }
+    if (found != kOutputOpened)
+        return found < 0 ? found : kOutputOpenFailed;
     std::FILE* stream = streamFromHandle(h, _O_WRONLY | _O_BINARY, "wb");
     if (stream == nullptr)
         return kOutputOpenFailed;

@@ -1,6 +1,8 @@
 #include "host/std_streams.h"
 
 #ifdef _WIN32
+#include <cstdio>
+#include <io.h>
 
 void stdStreamsEnsureOpen()
 {
@@ -14,8 +16,21 @@ void stdStreamsEnsureOpen()
     // that way and check that the output file holds only the WAV bytes.
 }
 
+void fileSizeSignalIgnore()
+{
+}
+
+bool stdOutputGiven()
+{
+    // Started without a standard output handle, the C runtime (msvcrt)
+    // leaves stdout with no descriptor at all (_fileno gives -2), and
+    // freopen cannot mend such a stream.
+    return _fileno(stdout) >= 0 && _get_osfhandle(_fileno(stdout)) != -1;
+}
+
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 void stdStreamsEnsureOpen()
@@ -28,6 +43,16 @@ void stdStreamsEnsureOpen()
         if (nullFd > 2)
             close(nullFd);
     }
+}
+
+void fileSizeSignalIgnore()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+bool stdOutputGiven()
+{
+    return true;  // stdStreamsEnsureOpen put the null device where there was none
 }
 
 #endif

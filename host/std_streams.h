@@ -7,4 +7,18 @@
 // would be written into the WAV data.
 void stdStreamsEnsureOpen();
 
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, to be
+// reported as any failed write, instead of ending the process by SIGXFSZ
+// with no word and a partial output. Nothing to do where no such signal
+// exists.
+void fileSizeSignalIgnore();
+
+// Whether the process has a standard output to write to. A process started
+// without one (`>&-`, or on Windows without the handle) discards its report
+// by its caller's choice, as onto the null device: that report is not lost,
+// and its failed writes do not fail the run. On POSIX the null device is
+// put there (stdStreamsEnsureOpen); on Windows the stream is left without
+// a descriptor, every write to it failing.
+bool stdOutputGiven();
+
 #endif

@@ -96,7 +96,8 @@ void wavFmtEncode(const WavFmt& f, std::uint8_t* bytes);
 void wavHeaderEncode(const WavHeader& h, std::uint8_t* bytes);
 
 // Reads one whole record from the stream's current position; false when
-// the stream ends (or fails) before all of its bytes were read.
+// the stream ends (or fails) before all of its bytes were read; ferror then
+// tells a read error from the end of the file.
 bool chunkHeaderRead(std::FILE* in, ChunkHeader* header);
 bool wavFmtRead(std::FILE* in, WavFmt* fmt);
 

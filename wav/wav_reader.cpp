@@ -1,5 +1,7 @@
 #include "wav/wav_reader.h"
 
+#include <cerrno>
+
 #include "host/file_io.h"
 #include "wav/messages.h"
 
@@ -20,11 +22,33 @@ void wavFmtReport(const TextSink& out, const WavFmt& f)
     messagePrint(out, MSG_FMT_BITS, unsigned{f.bitsPerSample});
 }
 
+// After a read that stopped short: the end of the file is a fact about the
+// file, which each caller handles as the format says (a walk ends, a record
+// is cut short); a read error is a failure of the system, not a shorter
+// file, and is reported here. -1 after a read error, 0 at the end.
+int readErrorReport(const TextSink& err, std::FILE* in, const char* inputPath)
+{
+    if (!std::ferror(in))
+        return 0;
+    messagePrint(err, MSG_READ_FAILED, messageName(err, inputPath));
+    return -1;
+}
+
+// Whether a failed seek only asked for a position beyond the largest one
+// the file system allows: no file holds bytes there, so for the walk it is
+// the end of the file. Any other failure is the system's.
+bool seekWasPastAnyEnd()
+{
+    return errno == EINVAL || errno == EOVERFLOW;
+}
+
 // Checks the RIFF header at offset 0 and reports a failure.
-int riffHeaderCheck(const TextSink& err, std::FILE* in)
+int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
+        if (readErrorReport(err, in, inputPath) != 0)
+            return -1;
         // The position after the short read is the number of bytes the file held.
         messagePrint(err, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
         return -1;
@@ -46,8 +70,9 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in)
 // is stored as, but stepped over as unsigned, from a 64-bit position: every
 // header is read after the previous header's start, so a forged size can
 // neither send the walk backwards nor loop it. A step past the end of the
-// file (or a failed seek) ends the walk like the end of the file does.
-int chunksWalk(const TextStreams& text, std::FILE* in, WalkResult* walk,
+// file ends the walk like the end of the file does; a read error or a
+// failed seek (but for a position past any end) fails it.
+int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, WalkResult* walk,
                std::uint32_t* sampleRate, std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
                std::int32_t* dataSize)
 {
@@ -59,8 +84,10 @@ int chunksWalk(const TextStreams& text, std::FILE* in, WalkResult* walk,
         if (fourccEqual(chunk.id, kFmtId)) {
             messagePrint(text.out, MSG_FMT_CHUNK, printedSize);
             WavFmt fmt;
-            if (wavFmtCheck(text, in, &fmt) != 0)
+            if (wavFmtCheck(text, in, &fmt) != 0) {
+                readErrorReport(text.err, in, inputPath);  // silent at the end of the file
                 return -1;
+            }
             *sampleRate = fmt.sampleRate;
             *bitsPerSample = fmt.bitsPerSample;
             walk->fmtSeen = true;
@@ -75,10 +102,14 @@ int chunksWalk(const TextStreams& text, std::FILE* in, WalkResult* walk,
                          chunk.id[3], printedSize);
         }
         headerPosition = payloadPosition + static_cast<std::uint32_t>(chunk.size);
-        if (fileSeek(in, headerPosition) != 0)
-            break;
+        if (fileSeek(in, headerPosition) != 0) {
+            if (seekWasPastAnyEnd())
+                return 0;
+            messagePrint(text.err, MSG_READ_FAILED, messageName(text.err, inputPath));
+            return -1;
+        }
     }
-    return 0;
+    return readErrorReport(text.err, in, inputPath);
 }
 
 }  // namespace
@@ -118,9 +149,10 @@ int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t*
     messagePrint(text.out, MSG_REPORT_TITLE, messageName(text.out, inputPath));
 
     WalkResult walk = {false, false};
-    int status = riffHeaderCheck(text.err, in);
+    int status = riffHeaderCheck(text.err, in, inputPath);
     if (status == 0)
-        status = chunksWalk(text, in, &walk, sampleRate, bitsPerSample, dataOffset, dataSize);
+        status = chunksWalk(text, in, inputPath, &walk, sampleRate, bitsPerSample, dataOffset,
+                            dataSize);
     std::fclose(in);
     if (status != 0)
         return -1;

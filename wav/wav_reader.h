@@ -14,12 +14,16 @@
 
 // Reads the format record at the stream's position, prints its six report
 // lines and checks it. 0 when it is stereo 8- or 16-bit PCM; -1 otherwise,
-// and -1 without a word when the file ends inside the record.
+// and -1 without a word when the record cannot be read whole: the file ends
+// inside it, or a read fails (the caller, which knows the file's name, tells
+// the two apart with ferror and reports the read error).
 int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt);
 
 // Opens, reports, checks and closes the input. On success the results hold
 // the format of the last "fmt " chunk and the position and declared size of
-// the sample data. Every failure is reported here (but the one above).
+// the sample data. Every failure is reported here, a read error as one (not
+// as a file cut short), but for a format record cut short by the end of the
+// file, which fails without a word.
 int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t* sampleRate,
                   std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
                   std::int32_t* dataSize);

@@ -23,7 +23,9 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               cannot read the host's locale files
 """
 import argparse
+import contextlib
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -205,7 +207,8 @@ class Case:
     def __init__(self, name, args, files=None, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", check=None, setup=None,
                  linux_only=None, windows_only=None, unchanged=None, missing="",
-                 locale=None, cwd=None, unprivileged=False):
+                 locale=None, cwd=None, unprivileged=False, trace=None, mode=None,
+                 needs=None, teardown=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -235,6 +238,75 @@ class Case:
         # UNPRIVILEGED_ID when the table runs as root, which reads and writes
         # any file whatever its mode, else as the user running the table.
         self.unprivileged = unprivileged
+        self.trace = trace  # a Trace: the run goes through strace
+        self.mode = mode  # the permission bits the output file must have
+        # A function of nothing that returns why the row cannot run here, or
+        # None; and one of the case's folder that undoes what setup did
+        # beyond writing files (mounts, say), called whatever happened.
+        self.needs = needs
+        self.teardown = teardown
+
+
+class Trace:
+    """Runs the tool under strace, which then watches the system calls
+    named in call (one call, or a few spellings of it: "fstat,newfstatat")
+    on one file only (-P, its name as the tool is given it, relative to the
+    folder the run starts in): with error and
+    when, strace makes the call fail (inject=CALL:error=ERR:when=WHEN, WHEN
+    counting the calls on that file: "3", "2+") and the row checks in the
+    log that it did fail; with calls, the run must make exactly that many.
+
+    The call must be traced to be injected: with strace 6.1, an inject on a
+    call left out by -e trace= (trace=none, say) injects nothing."""
+
+    def __init__(self, call, path, error=None, when=None, calls=None):
+        self.call = call
+        self.path = path
+        self.error = error
+        self.when = when
+        self.calls = calls
+
+    def prefix(self, folder, log):
+        # -P matches a name as the tool passes it (relative here), and a
+        # descriptor by the absolute path of the file it is open on: a file
+        # that does not exist yet has no path strace can resolve, so both
+        # are given. strace says so when it resolves a name, unless told not to.
+        absolute = os.path.join(os.path.realpath(folder), os.fsdecode(self.path))
+        # LeakSanitizer cannot work in a traced process and fails the run:
+        # a sanitizer build's traced runs go without the leak check.
+        asan = os.environ.get("ASAN_OPTIONS")
+        asan = (asan + ":" if asan else "") + "detect_leaks=0"
+        command = ["strace", "-f", "--quiet=attach,exit,path-resolution", "-y", "-o", log,
+                   "-E", "ASAN_OPTIONS=" + asan, "-P", self.path, "-P", absolute,
+                   "-e", "trace=" + self.call]
+        if self.error:
+            command += ["-e", "inject=%s:error=%s:when=%s" % (self.call, self.error, self.when)]
+        return command
+
+    def log_problem(self, log):
+        """What the strace log shows against the row, or None."""
+        lines = open(log, "rb").read().decode("utf-8", "replace").splitlines()
+        names = self.call.split(",")
+        made = [line for line in lines
+                if any(re.match(r"\d+ +%s\(" % name, line) for name in names)]
+        if self.error and not any("(INJECTED)" in line for line in made):
+            return "strace injected nothing: no %s on %s failed" % (self.call, self.path)
+        if self.calls is not None and len(made) != self.calls:
+            return "%d %s calls on %s, want %d" % (len(made), self.call, self.path, self.calls)
+        return None
+
+
+def strace_unusable():
+    """Why the rows run under strace cannot run here, or None."""
+    if shutil.which("strace") is None:
+        return "strace is not installed"
+    probe = subprocess.run(["strace", "-f", "--quiet=attach,exit,path-resolution", "-o",
+                            os.devnull, "-e", "trace=getpid",
+                            "-e", "inject=getpid:error=EIO", "true"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if probe.returncode != 0:
+        return "strace cannot trace a process here (ptrace not permitted)"
+    return None
 
 
 def report(name, *entries):
@@ -772,6 +844,26 @@ def unicode_name_cases():
             for name, args, files, output_name, decoy_path, cwd, shown in rows]
 
 
+def utf8_edge_name_cases():
+    """Names holding the first and the last character of each UTF-8 length
+    past one byte (U+0080, U+07FF; U+0800, U+FFFF; U+10000, U+10FFFF, a
+    surrogate pair in UTF-16): the name the tool carries inside must open
+    the very file, read and written. Code page 932 holds U+0080 (as the byte
+    0x80) and none of the others, which print as one '?' each."""
+    samples = ramp(8)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    cases = []
+    for c in ("\u0080", "\u07ff", "\u0800", "\uffff", "\U00010000", "\U0010ffff"):
+        inp, out = "in" + c + ".wav", "out" + c + ".wav"
+        cases.append(Case("name with U+%04X" % ord(c), [inp, out, "R"], files={inp: good},
+                          output_name=out, windows_only="UTF-16 command line", locale="ja_JP",
+                          stdout=success_stdout(inp.encode("cp932", "replace"),
+                                                out.encode("cp932", "replace"), "R", *entries),
+                          output=converted_file(samples, 16, 200, 1)))
+    return cases
+
+
 def long_path_cases():
     """Paths of more than 260 characters, the MAX_PATH of Windows' older
     calls: opened all the same, and the same-file check resolves them as the
@@ -858,6 +950,7 @@ ALL_CASES = (usage_cases() + full_run_cases() + spec_examples_16bit() + chunk_wa
              + forged_size_cases() + data_size_cases() + existing_output_cases()
              + output_failure_cases()
              + input_kind_cases() + host_difference_cases() + unicode_name_cases()
+             + utf8_edge_name_cases()
              + long_path_cases() + missing_stream_cases()
              + real_world_cases())
 if __name__ == "__main__":
@@ -868,7 +961,8 @@ if __name__ == "__main__":
     # __pycache__ beside the sources.
     sys.dont_write_bytecode = True
     import catalogue
-    ALL_CASES += catalogue.catalogue_cases()
+    import faults
+    ALL_CASES += catalogue.catalogue_cases() + faults.fault_cases()
 
 
 # ---------------------------------------------------------------- runner
@@ -896,9 +990,9 @@ def run_folder(case, tmp):
 
 def reference_output(case, reference):
     """The output file that the reference build writes in this case, or None."""
-    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp:
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp, torn_down(case, tmp):
         files_lay_out(case, tmp)
-        if run_bounded([reference] + case.args, run_folder(case, tmp)) is None:
+        if run_bounded(case.wrap + [reference] + case.args, run_folder(case, tmp)) is None:
             return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
         return open(path, "rb").read() if os.path.isfile(path) else None
@@ -972,14 +1066,27 @@ def wine_did_not_start(proc):
     return proc.returncode == 1 and proc.stdout == b"" and proc.stderr == b""
 
 
+@contextlib.contextmanager
+def torn_down(case, tmp):
+    """Undoes, whatever happened, what the case's setup did beyond files."""
+    try:
+        yield
+    finally:
+        if case.teardown:
+            case.teardown(tmp)
+
+
 def run_case(case, exe, launcher, windows, reference=None, helper=None):
     failures = []
-    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp:
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp, torn_down(case, tmp):
         d = os.fsencode(tmp)
         files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
         user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
         command, closer = user + case.wrap + launcher + [run_exe] + case.args, None
+        log = os.path.join(tmp, ".strace.log")
+        if case.trace:
+            command = case.trace.prefix(run_folder(case, tmp), log) + command
         if case.missing and windows:
             command = launcher + [helper, case.missing, windows_command_line(exe, case.args)]
         elif case.missing:
@@ -989,6 +1096,10 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
             proc = run_bounded(command, run_folder(case, tmp), closer)
         if proc is None:
             return [HANG]
+        if case.trace:
+            problem = case.trace.log_problem(log)
+            if problem:
+                failures.append(problem)
         fix = crlf if windows else (lambda x: x)
         if case.stdout is not None and proc.stdout != fix(case.stdout):
             failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, fix(case.stdout)))
@@ -1016,6 +1127,9 @@ def run_case(case, exe, launcher, windows, reference=None, helper=None):
                     problem = case.check(out)
                     if problem:
                         failures.append(problem)
+                mode = os.stat(path).st_mode & 0o7777
+                if case.mode is not None and mode != case.mode:
+                    failures.append("output mode %04o, want %04o" % (mode, case.mode))
                 # The file's owner shows who ran the tool: not root.
                 if user and os.stat(path).st_uid != UNPRIVILEGED_ID:
                     failures.append("output owned by uid %d: the tool did not run as %d"
@@ -1077,6 +1191,7 @@ def main():
     helper = os.path.abspath(args.std_handles_helper) if args.std_handles_helper else None
     launcher = shlex.split(args.launcher)
     passed = failed = skipped = 0
+    unusable_strace = None  # why strace cannot run here ("" when it can), once asked
     for case in ALL_CASES:
         if args.only and args.only not in case.name:
             continue
@@ -1091,6 +1206,23 @@ def main():
         locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
         if case.locale and not locale_name.startswith(case.locale):
             print("SKIP %s (needs a %s locale)" % (case.name, case.locale))
+            skipped += 1
+            continue
+        if case.trace and (args.launcher or args.windows):
+            print("SKIP %s (strace runs the tool natively, not under %s)"
+                  % (case.name, args.launcher or "Windows"))
+            skipped += 1
+            continue
+        if case.trace:
+            if unusable_strace is None:
+                unusable_strace = strace_unusable() or ""
+            if unusable_strace:
+                print("SKIP %s (%s)" % (case.name, unusable_strace))
+                skipped += 1
+                continue
+        unmet = case.needs() if case.needs else None
+        if unmet:
+            print("SKIP %s (%s)" % (case.name, unmet))
             skipped += 1
             continue
         if args.windows and case.missing and not helper:

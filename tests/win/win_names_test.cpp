@@ -154,6 +154,28 @@ void nameTests()
         check(winNameWiden(narrow, wide, kWinPathUnits), "widened back");
         checkWide(wide, names[i], "round trip");
     }
+    // The first and the last character of each UTF-8 length past one byte:
+    // U+0080 and U+07FF (two bytes), U+0800 and U+FFFF (three), U+10000 and
+    // U+10FFFF (four; a surrogate pair in UTF-16).
+    const wchar_t* edges[] = {L"\x0080.wav", L"\x07FF.wav", L"\x0800.wav",
+                              L"\xFFFF.wav", L"\xD800\xDC00.wav", L"\xDBFF\xDFFF.wav"};
+    const char* edgesUtf8[] = {"\xc2\x80.wav", "\xdf\xbf.wav", "\xe0\xa0\x80.wav",
+                               "\xef\xbf\xbf.wav", "\xf0\x90\x80\x80.wav",
+                               "\xf4\x8f\xbf\xbf.wav"};
+    for (std::size_t i = 0; i < sizeof edges / sizeof edges[0]; ++i) {
+        const long length = winNameNarrow(edges[i], narrow, sizeof narrow);
+        check(length == static_cast<long>(std::strlen(edgesUtf8[i])) &&
+                  std::strcmp(narrow, edgesUtf8[i]) == 0,
+              "edge narrowed to UTF-8");
+        check(winNameWiden(edgesUtf8[i], wide, kWinPathUnits), "edge widened");
+        checkWide(wide, edges[i], "edge round trip");
+    }
+    // Just past the edges: overlong forms of U+007F, U+07FF and U+FFFF, and
+    // what lies beyond U+10FFFF, are no UTF-8.
+    const char* notUtf8[] = {"\xc1\xbf", "\xe0\x9f\xbf", "\xf0\x8f\xbf\xbf",
+                             "\xf4\x90\x80\x80"};
+    for (const char* name : notUtf8)
+        check(!winNameWiden(name, wide, kWinPathUnits), "past an edge: refused");
     check(winNameNarrow(L"caf\u00e9", narrow, 5) == -1, "narrow: too long refused");
     check(winNameNarrow(L"caf\u00e9", narrow, 6) == 5, "narrow: exact fit");
     check(!winNameWiden("\xc3", wide, kWinPathUnits), "widen: cut sequence refused");
