@@ -85,7 +85,7 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
     // Not known to be the input, nor known not to be: refused as well, in
     // words that say so.
     if (opened == kOutputIdentityUnknown) {
-        std::fprintf(stderr, MSG_SAME_FILE_UNKNOWN, fileNameShown(outputPath));
+        messagePrint(text.err, MSG_SAME_FILE_UNKNOWN, messageName(text.err, outputPath));
         return -1;
     }
     if (opened != kOutputOpened) {
