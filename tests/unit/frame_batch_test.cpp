@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -308,6 +309,24 @@ TEST(SilenceLoops, Avx2GivesThePortableBytes)
             }
         }
     }
+#else
+    GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
+#endif
+}
+
+// On a CPU without AVX2 (CI runs the tests on one, under qemu) the AVX2
+// loop must stop at an illegal instruction: proof that it is the vector
+// loop and not the portable one under its name, which would give the same
+// bytes everywhere and the speed of neither.
+TEST(SilenceLoops, Avx2StopsAtAnIllegalInstructionWithoutAvx2)
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    if (cpuHasAvx2())
+        GTEST_SKIP() << "this CPU has AVX2: the loop's bytes are checked instead";
+    Bytes samples = samplesMake(1024);
+    const SilencePattern p = silencePatternMake(4, 0, 0x00);
+    EXPECT_EXIT(batchSilenceAvx2(samples.data(), samples.size(), p),
+                testing::KilledBySignal(SIGILL), "");
 #else
     GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
 #endif
