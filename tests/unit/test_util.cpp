@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -28,32 +30,51 @@ void tempDirRemove()
     nftw(gTempDir.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// ctest kills a test at its time limit, and a killed process runs no atexit
-// handler: a guard process removes the folder once this one is gone, however
-// it ends. The guard is a shell reading a pipe whose only writer is this
-// process (closed on exec, so nothing it starts holds it open), until the
-// end that the writer's death brings. It runs in a session of its own, its
-// streams on /dev/null: ctest waits for the test's pipes, not for it.
-void tempDirGuard(const std::string& dir)
+// The folder the test processes make their folders in.
+std::string tempBase()
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    const char* base = std::getenv("TMPDIR");
+    return base != nullptr && base[0] != '\0' ? base : "/tmp";
+}
+
+constexpr char kTempDirPrefix[] = "sidehush-unit-";
+
+// ctest kills a test at its time limit, and a killed process runs no atexit
+// handler. Each folder is named after its process (sidehush-unit-PID-XXXXXX),
+// so the next test process removes those of processes now gone. (A guard
+// process forked to outlive the test would do it sooner, but a fork under
+// qemu-user can hang the child for good, one a test.)
+void deadProcessDirsRemove(const std::string& base)
+{
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr)
         return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Between fork and exec, only calls that are safe in a child of a
-        // process that may have threads.
-        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (null < 0 || dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)
-            _exit(127);
-        setsid();
-        execl("/bin/sh", "sh", "-c", "cat >/dev/null; exec rm -rf -- \"$1\"", "sh", dir.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
+    const std::size_t prefixLength = sizeof kTempDirPrefix - 1;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTempDirPrefix, prefixLength) != 0)
+            continue;
+        const long pid = std::atol(entry->d_name + prefixLength);
+        if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = base + "/" + entry->d_name;
+        nftw(path.c_str(), entryRemove, 16, FTW_DEPTH | FTW_PHYS);
     }
-    close(fds[0]);
-    if (pid < 0)
-        close(fds[1]);
+    closedir(dir);
+}
+
+// What a killed test leaves stays small: a loop that writes without end (an
+// output or a report) stops at this size by SIGXFSZ, long before the time
+// limit. No test writes a file near it.
+constexpr rlim_t kTestFileLimit = rlim_t{32} << 20;
+
+void fileSizeLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kTestFileLimit)
+        limit.rlim_cur = kTestFileLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace
@@ -61,15 +82,16 @@ void tempDirGuard(const std::string& dir)
 std::string tempPath(const std::string& name)
 {
     if (gTempDir.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") +
-                              "/sidehush-unit-XXXXXX";
+        const std::string base = tempBase();
+        deadProcessDirsRemove(base);
+        fileSizeLimit();
+        std::string pattern =
+            base + "/" + kTempDirPrefix + std::to_string(getpid()) + "-XXXXXX";
         const char* made = mkdtemp(&pattern[0]);
         if (made == nullptr)
             std::abort();
         gTempDir = made;
         std::atexit(tempDirRemove);
-        tempDirGuard(gTempDir);
     }
     static int serial = 0;
     return gTempDir + "/" + std::to_string(++serial) + "-" + name;

@@ -12,7 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A fresh path in a directory private to this test process, made in TMPDIR
 // (else /tmp), which is removed with everything in it when the process
-// exits, however it ends: killed at its time limit too.
+// exits; a process killed at its time limit leaves it to the next test
+// process, which removes it. A test process writes no file beyond 32 MiB.
 std::string tempPath(const std::string& name);
 
 // Standard output or standard error captured from captureStart to
