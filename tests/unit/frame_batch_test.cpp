@@ -284,15 +284,31 @@ TEST(FrameBatchingWrite, FailedWriteFails)
     std::fclose(out);
 }
 
+#ifdef SIDEHUSH_AVX2_LOOP
+// On a CPU without AVX2 (CI runs the tests on one, under qemu) the AVX2
+// loop must stop at an illegal instruction: proof that it is the vector
+// loop and not the portable one under its name, which would give the same
+// bytes everywhere and the speed of neither.
+void avx2LoopStopsWithoutAvx2()
+{
+    Bytes samples = samplesMake(1024);
+    const SilencePattern p = silencePatternMake(4, 0, 0x00);
+    EXPECT_EXIT(batchSilenceAvx2(samples.data(), samples.size(), p),
+                testing::KilledBySignal(SIGILL), "");
+}
+#endif
+
 // The AVX2 loop gives the portable loop's bytes for every frame layout, at
 // every length up to three of its 128-byte steps and beyond, from every
 // start within a vector (the frame loops' batches start aligned; the loops
-// must not depend on it).
-TEST(SilenceLoops, Avx2GivesThePortableBytes)
+// must not depend on it); where the CPU lacks AVX2, it stops.
+TEST(SilenceLoops, Avx2GivesThePortableBytesOrStopsWithoutAvx2)
 {
 #ifdef SIDEHUSH_AVX2_LOOP
-    if (!cpuHasAvx2())
-        GTEST_SKIP() << "this CPU has no AVX2";
+    if (!cpuHasAvx2()) {
+        avx2LoopStopsWithoutAvx2();
+        return;
+    }
     const Bytes samples = samplesMake(1024 + 64);
     for (const Layout& layout : kLayouts) {
         const std::size_t frameSize = 2 * layout.bytesPerSample;
@@ -309,24 +325,6 @@ TEST(SilenceLoops, Avx2GivesThePortableBytes)
             }
         }
     }
-#else
-    GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
-#endif
-}
-
-// On a CPU without AVX2 (CI runs the tests on one, under qemu) the AVX2
-// loop must stop at an illegal instruction: proof that it is the vector
-// loop and not the portable one under its name, which would give the same
-// bytes everywhere and the speed of neither.
-TEST(SilenceLoops, Avx2StopsAtAnIllegalInstructionWithoutAvx2)
-{
-#ifdef SIDEHUSH_AVX2_LOOP
-    if (cpuHasAvx2())
-        GTEST_SKIP() << "this CPU has AVX2: the loop's bytes are checked instead";
-    Bytes samples = samplesMake(1024);
-    const SilencePattern p = silencePatternMake(4, 0, 0x00);
-    EXPECT_EXIT(batchSilenceAvx2(samples.data(), samples.size(), p),
-                testing::KilledBySignal(SIGILL), "");
 #else
     GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
 #endif
