@@ -9,7 +9,6 @@
 #include <ftw.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -101,30 +100,11 @@ namespace {
 
 // One capture per standard stream (indexed by its descriptor, 1 or 2).
 struct Capture {
-    int saved = -1;     // the stream's own descriptor, put back at the end
-    int pipeRead = -1;  // what the stream writes comes out here
-    std::thread drain;
-    std::string text;
-    std::size_t dropped = 0;
+    int saved = -1;  // the stream's own descriptor, put back at the end
+    int file = -1;   // what the stream writes goes here
 };
 
 Capture gCaptures[3];
-
-void captureDrain(Capture* c)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(c->pipeRead, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        const std::size_t kept =
-            std::min(kCaptureLimit - c->text.size(), static_cast<std::size_t>(n));
-        c->text.append(buffer, kept);
-        c->dropped += static_cast<std::size_t>(n) - kept;
-    }
-}
 
 Capture& captureOf(std::FILE* stream)
 {
@@ -136,26 +116,25 @@ Capture& captureOf(std::FILE* stream)
 
 }  // namespace
 
+// The stream writes into a file of the test's folder whose name is removed
+// at once: a test killed in the middle leaves nothing of it, and a report
+// that never ends stops at the test process's file-size limit. (A pipe
+// drained by a thread would need no file, but threads hung the tests under
+// qemu-user for i686.)
 void captureStart(std::FILE* stream)
 {
     Capture& c = captureOf(stream);
     const int fd = fileno(stream);
-    int fds[2];
     std::fflush(stream);
-    if (c.saved >= 0 || pipe2(fds, O_CLOEXEC) != 0)
+    const std::string path = tempPath("capture");
+    c.file = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (c.saved >= 0 || c.file < 0 || unlink(path.c_str()) != 0)
         std::abort();
     c.saved = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (c.saved < 0 || dup2(fds[1], fd) < 0)
+    if (c.saved < 0 || dup2(c.file, fd) < 0)
         std::abort();
-    close(fds[1]);
-    c.pipeRead = fds[0];
-    c.text.clear();
-    c.dropped = 0;
-    c.drain = std::thread(captureDrain, &c);
 }
 
-// Putting the stream's descriptor back closes the pipe's last writer: the
-// drain then meets the end and returns.
 std::string captureEnd(std::FILE* stream)
 {
     Capture& c = captureOf(stream);
@@ -165,12 +144,17 @@ std::string captureEnd(std::FILE* stream)
         std::abort();
     close(c.saved);
     c.saved = -1;
-    c.drain.join();
-    close(c.pipeRead);
-    c.pipeRead = -1;
-    if (c.dropped > 0)
-        return c.text + "\n[capture: " + std::to_string(c.dropped) + " more bytes dropped]\n";
-    return c.text;
+    std::string text;
+    char buffer[65536];
+    ssize_t got;
+    off_t at = 0;
+    while ((got = pread(c.file, buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    close(c.file);
+    c.file = -1;
+    return text;
 }
 
 std::string openDescriptors()

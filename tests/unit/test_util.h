@@ -17,11 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::string tempPath(const std::string& name);
 
 // Standard output or standard error captured from captureStart to
-// captureEnd, which gives what was written. The stream writes into a pipe
-// that a thread drains: nothing goes to disk, and a report that never ends
-// costs no more than the first kCaptureLimit bytes, which are kept (the rest
-// is counted and dropped, and the text returned says so).
-constexpr std::size_t kCaptureLimit = 1 << 20;
+// captureEnd, which gives what was written. The stream writes into an
+// unnamed file in the test's folder: nothing stays behind, however the test
+// ends, and no more than the test process's file-size limit is written.
 void captureStart(std::FILE* stream);
 std::string captureEnd(std::FILE* stream);
 
