@@ -1,5 +1,6 @@
 # Run by cpack on the staged files, before it archives them
-# (CPACK_PRE_BUILD_SCRIPTS): adds the Debian changelog to the .deb, drops
+# (CPACK_PRE_BUILD_SCRIPTS): adds the Debian changelog to the .deb and gives
+# the licence Debian's name for it, "copyright", there alone; drops
 # the .comment section of the ELF executables, and makes every file and
 # folder readable by all and writable by its owner only, whatever the umask
 # of the build. (Their times need no care here: CPack gives every archive
@@ -7,8 +8,9 @@
 # The Debian changelog goes into the .deb alone (packaging.cmake says why),
 # beside the other documentation files the install staged.
 if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_SIDEHUSH_DEB_CHANGELOG)
-  file(COPY ${CPACK_SIDEHUSH_DEB_CHANGELOG}
-       DESTINATION ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_SIDEHUSH_DEB_DOCDIR})
+  set(docdir ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_SIDEHUSH_DEB_DOCDIR})
+  file(COPY ${CPACK_SIDEHUSH_DEB_CHANGELOG} DESTINATION ${docdir})
+  file(RENAME ${docdir}/LICENSE ${docdir}/copyright)
 endif()
 file(GLOB_RECURSE staged LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
 foreach(path IN LISTS staged)

@@ -1,12 +1,14 @@
 # Installation and packages.
-#   cmake --install build          the binary, the manual page, and in the
-#                                  documentation folder the README and the
-#                                  licence (as "copyright")
+#   cmake --install build          the binary, the manual page in English
+#                                  and in Japanese, and in the documentation
+#                                  folder the two READMEs and the licence
 #   cpack --config build/CPackConfig.cmake
-#       a Debian package on Linux; with SIDEHUSH_STATIC, a .tar.gz holding
-#       the static executable; on Windows (the mingw-w64 cross build) a .zip
-#       holding sidehush.exe. The .tar.gz and the .zip also hold the README,
-#       the licence and CHANGELOG.md, at their top level.
+#       a Debian package on Linux (the licence named "copyright" there, as
+#       Debian wants); with SIDEHUSH_STATIC, a .tar.gz holding the static
+#       executable and both manual pages; on Windows (the mingw-w64 cross
+#       build) a .zip holding sidehush.exe. The .tar.gz and the .zip also
+#       hold the two READMEs, the licence and CHANGELOG.md, at their top
+#       level, and the READMEs' picture in docs/.
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)
@@ -14,26 +16,33 @@ include(GNUInstallDirs)
 set(SIDEHUSH_MAINTAINER "sidehush developers <sidehush@invalid>" CACHE STRING
     "Maintainer named in the Debian package: Name <address>")
 
-# The manual page as installed, its NAME line checked against the project's
-# description.
+# The manual pages as installed, the English one's NAME line checked against
+# the project's description. The Japanese page is sidehush.ja.1 in the tree
+# and in the tarball, sidehush.1 under man/ja/ where man looks for it.
 if(NOT WIN32)
   set(manpage ${CMAKE_CURRENT_BINARY_DIR}/sidehush.1)
+  set(manpage_ja ${CMAKE_CURRENT_BINARY_DIR}/sidehush.ja.1)
   add_custom_command(OUTPUT ${manpage}
     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/sidehush.1 -DOUT=${manpage}
             -DDESCRIPTION=${PROJECT_DESCRIPTION}
             -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/sidehush.1 ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
     VERBATIM)
+  add_custom_command(OUTPUT ${manpage_ja}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/sidehush.ja.1 -DOUT=${manpage_ja}
+            -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/sidehush.ja.1 ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+    VERBATIM)
 endif()
 
 if(WIN32 OR SIDEHUSH_STATIC)
   # One folder to unpack anywhere.
   install(TARGETS sidehush RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
+  install(FILES README.md README.ja.md LICENSE CHANGELOG.md DESTINATION .)
   install(FILES docs/two-tones-waveform.png DESTINATION docs)
   if(NOT WIN32)
-    add_custom_target(manpage ALL DEPENDS ${manpage})
-    install(FILES ${manpage} DESTINATION .)
+    add_custom_target(manpage ALL DEPENDS ${manpage} ${manpage_ja})
+    install(FILES ${manpage} ${manpage_ja} DESTINATION .)
   endif()
 else()
   install(TARGETS sidehush RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -53,7 +62,7 @@ else()
     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.cmake
     VERBATIM)
   set(gzipped "")
-  foreach(doc IN ITEMS ${manpage} ${changelog})
+  foreach(doc IN ITEMS ${manpage} ${manpage_ja} ${changelog})
     add_custom_command(OUTPUT ${doc}.gz
       COMMAND ${SIDEHUSH_GZIP} -9 -n -c ${doc} > ${doc}.gz
       DEPENDS ${doc}
@@ -62,10 +71,10 @@ else()
   endforeach()
   add_custom_target(package_docs ALL DEPENDS ${gzipped})
   install(FILES ${manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${manpage_ja}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME sidehush.1.gz)
+  install(FILES README.md README.ja.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_SIDEHUSH_DEB_CHANGELOG ${changelog}.gz)
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
