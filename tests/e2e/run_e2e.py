@@ -41,7 +41,8 @@ and the line before it, when rows skipped for a reason of the host,
     e2e skipped for the host: K (REASON: n; ...)
 Each skipped row's own line is "SKIP <row> (host: REASON)" or, without
 --require, "SKIP <row> (missing: TOOL ...)". The exit status is 1 when a
-row failed, else the --skip-status when a row skipped or none ran, else 0.
+row failed, else the --skip-status when a row skipped or none ran (but
+for --skipped-here, where none is the good news), else 0.
 """
 import argparse
 import collections
@@ -536,7 +537,9 @@ def main():
     print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, sum(skipped.values())))
     if failed:
         return 1
-    return args.skip_status if skipped or passed == 0 else 0
+    if skipped or (passed == 0 and not args.skipped_here):
+        return args.skip_status
+    return 0
 
 
 if __name__ == "__main__":

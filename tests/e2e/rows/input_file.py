@@ -95,6 +95,18 @@ def read_error_rows():
                       unchanged=["in.wav"],
                       stdout=success_stdout("in.wav", "out.wav", "L", *entries),
                       output=converted_file(samples, 16, 200, 0)))
+    # Inside the copy a read error ends it, as the end of the file would:
+    # the batches before it are written, the rest is not tried again. The
+    # sixth read of in.wav is the copy's second batch (the reader's first
+    # block twice, the copy's seek, the header, the first batch before it).
+    large = ramp(3 * BATCH + 100)
+    cases.append(Case("read error inside the copy", ARGS, files={"in.wav": wav(large)},
+                      trace=Trace("read", "in.wav", "EIO", "5"), unchanged=["in.wav"],
+                      stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                                    data_entry(len(large))),
+                      stderr=text("data write failed"), status=255,
+                      output=canonical_header(len(large), 16, 200)
+                      + silenced(large[:BATCH], 16, 0)))
     return cases
 
 
