@@ -446,7 +446,10 @@ def run_case(case, exe, here, reference=None):
             failures.append("output bytes (%d)\n  got  %r\n  want %r (%d)"
                             % (len(data), data[:120], exact[:120], len(exact)))
         if isinstance(case.output, Checked):
-            problem = case.output.check(data)
+            try:
+                problem = case.output.check(data)
+            except Exception as e:  # bytes the check cannot even read
+                problem = "output unreadable as the row expects: %r" % e
             if problem:
                 failures.append(problem)
         mode = os.stat(path).st_mode & 0o7777
