@@ -47,8 +47,7 @@ class Case:
     (shell: "$@" is the command line; Linux only), under strace (trace), as
     an unprivileged user (unprivileged), in a subfolder (cwd), with some
     standard streams closed ("i", "o", "e" in missing), with some on a
-    pseudo-terminal ("o", "e" in terminal; screen is what the terminal must
-    receive), with LC_ALL set (lc_all; Linux).
+    pseudo-terminal (terminal, a Terminal).
 
     Where it runs: only=(LINUX or WINDOWS, why) ties the row to one
     operating system; locale, a prefix the table's own locale (LC_ALL or
@@ -60,8 +59,8 @@ class Case:
     def __init__(self, name, args, files=None, *, stdout=b"", stderr=b"", status=0,
                  output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
                  setup=None, teardown=None, cwd=None, shell=None, trace=None,
-                 unprivileged=False, missing="", terminal="", screen=None, lc_all=None,
-                 locale=None, only=None, needs=None):
+                 unprivileged=False, missing="", terminal=None, locale=None, only=None,
+                 needs=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -92,13 +91,21 @@ class Case:
         if "e" in missing:
             self.stderr = None
         self.terminal = terminal
-        self.screen = screen
-        assert (screen is None) == (not terminal), name
-        self.lc_all = lc_all
         self.locale = locale
         assert only is None or only[0] in (LINUX, WINDOWS), name
         self.only = only
         self.needs = needs
+
+
+class Terminal:
+    """The standard streams named in streams ("o", "e" or both) on a
+    pseudo-terminal, the others on pipes; screen is what the terminal must
+    receive. lc_all: the run's LC_ALL (Linux)."""
+
+    def __init__(self, streams, screen, lc_all=None):
+        self.streams = streams
+        self.screen = screen
+        self.lc_all = lc_all
 
 
 class Trace:

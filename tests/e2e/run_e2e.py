@@ -120,11 +120,12 @@ class Here:
             return MISSING, "--std-handles-helper (tests/win/without_std_handles.cpp)"
         if case.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
             return MISSING, "a UTF-8 locale for wine's terminal (LC_ALL)"
-        if case.lc_all in MADE_LOCALES and not self.windows:
+        lc_all = case.terminal and case.terminal.lc_all
+        if lc_all in MADE_LOCALES and not self.windows:
             if self.locale_path:
-                return HOST, "%s is made for the host's byte order" % case.lc_all
-            if self.made_locale_path(case.lc_all) is None:
-                return MISSING, "localedef, which cannot make %s here" % case.lc_all
+                return HOST, "%s is made for the host's byte order" % lc_all
+            if self.made_locale_path(lc_all) is None:
+                return MISSING, "localedef, which cannot make %s here" % lc_all
         return None
 
     def strace_unusable(self):
@@ -385,17 +386,19 @@ def run_case(case, exe, here, reference=None):
                                        windows_command_line(exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
+        on_terminal = case.terminal.streams if case.terminal else ""
         if case.terminal:
+            lc_all = case.terminal.lc_all
             env = dict(os.environ)
-            if case.lc_all and not windows:
-                env["LC_ALL"] = case.lc_all
+            if lc_all and not windows:
+                env["LC_ALL"] = lc_all
             if here.locale_path:
                 env["LOCPATH"] = here.locale_path
-            if case.lc_all in MADE_LOCALES:
-                env["LOCPATH"] = here.made_locale_path(case.lc_all)
+            if lc_all in MADE_LOCALES:
+                env["LOCPATH"] = here.made_locale_path(lc_all)
 
             def run():
-                return run_on_terminal(command, run_folder(case, tmp), env, case.terminal)
+                return run_on_terminal(command, run_folder(case, tmp), env, on_terminal)
         else:
             def run():
                 return run_bounded(command, run_folder(case, tmp), closer)
@@ -415,14 +418,14 @@ def run_case(case, exe, here, reference=None):
                 screen = WINE_CURSOR.sub(b"", screen).replace(b"\r\n", b"\n")
                 if b"\x1b" in screen:
                     failures.append("an escape sequence besides the cursor's: %r" % screen)
-            if screen != case.screen:
-                failures.append("terminal\n  got  %r\n  want %r" % (screen, case.screen))
+            if screen != case.terminal.screen:
+                failures.append("terminal\n  got  %r\n  want %r" % (screen, case.terminal.screen))
             problem = format_lines_misaligned(screen)
             if problem:
                 failures.append(problem)
-        if case.stdout is not None and "o" not in case.terminal and out != fix(case.stdout):
+        if case.stdout is not None and "o" not in on_terminal and out != fix(case.stdout):
             failures.append("stdout\n  got  %r\n  want %r" % (out, fix(case.stdout)))
-        if case.stderr is not None and "e" not in case.terminal and err != fix(case.stderr):
+        if case.stderr is not None and "e" not in on_terminal and err != fix(case.stderr):
             failures.append("stderr\n  got  %r\n  want %r" % (err, fix(case.stderr)))
         if status != case.status:
             failures.append("status %d, want %d" % (status, case.status))
