@@ -477,7 +477,7 @@ def main():
     parser.add_argument("--reference", default=None)
     parser.add_argument("--std-handles-helper", default=None)
     parser.add_argument("--locale-path", default=None)
-    parser.add_argument("--topic", choices=rows.TOPICS, default=None)
+    parser.add_argument("--topic", choices=list(rows.TOPICS), default=None)
     which = parser.add_mutually_exclusive_group()
     which.add_argument("--runnable-here", action="store_true")
     which.add_argument("--skipped-here", action="store_true")

@@ -1,12 +1,23 @@
 """The rows of the end-to-end table, one module a topic; each module's
-rows() returns its rows. A new row goes into the module of its topic; a new
-topic is a module here and a name in TOPICS (each topic is its own ctest
-entry)."""
-import importlib
+rows() returns its rows, built when asked. A new row goes into the module
+of its topic; a new topic is a module here and a line in TOPICS (each topic
+is its own ctest test)."""
+from rows import (chunk_walk, conversion, input_file, malformed, names, output_file, refusals,
+                  std_streams, terminal, usage)
 
-TOPICS = ["usage", "conversion", "chunk_walk", "malformed", "refusals", "input_file",
-          "output_file", "names", "std_streams", "terminal"]
+TOPICS = {
+    "usage": usage,
+    "conversion": conversion,
+    "chunk_walk": chunk_walk,
+    "malformed": malformed,
+    "refusals": refusals,
+    "input_file": input_file,
+    "output_file": output_file,
+    "names": names,
+    "std_streams": std_streams,
+    "terminal": terminal,
+}
 
 
 def topic_rows(topic):
-    return importlib.import_module("rows." + topic).rows()
+    return TOPICS[topic].rows()
