@@ -1,7 +1,7 @@
 # Tests of the Windows build, run under wine. The end-to-end table drives
 # sidehush.exe expecting CR LF line ends on its text streams (the C runtime
-# writes them in text mode), skips the cases that need Linux and runs those
-# that need Windows. Given SIDEHUSH_REFERENCE_EXE, a native Linux build,
+# writes them in text mode), skips the rows about Linux and runs those
+# about Windows. Given SIDEHUSH_REFERENCE_EXE, a native Linux build,
 # every output file must also be identical to the one that build writes.
 # Wine is optional: without it sidehush.exe builds alone, unless
 # SIDEHUSH_REQUIRE_TESTS asks for the tests.
@@ -43,12 +43,10 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${w
 # Starts sidehush.exe without some of its standard handles.
 add_executable(without_std_handles win/without_std_handles.cpp)
 
-add_test(NAME e2e_wine
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_e2e.py
-          --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows ${reference_args}
-          --std-handles-helper $<TARGET_FILE:without_std_handles>)
-set_tests_properties(e2e_wine PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env};${ja_env}"
-                     TIMEOUT 1200)
+sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
+                   ${reference_args} --std-handles-helper $<TARGET_FILE:without_std_handles>)
+set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
+                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 1200)
 
 # The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
 # of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and

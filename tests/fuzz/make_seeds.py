@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the crafted seeds of the fuzz corpus: small files that reach each
-branch of the header walk and of the frame loops, built with the helpers of
+branch of the header walk and of the frame loops, built with the model of
 the end-to-end table. The corpus also takes tests/fixtures and examples/.
 
 Usage: make_seeds.py DIRECTORY
@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from run_e2e import chunk, fmt_fields, fmt_record, ramp, riff, wav  # noqa: E402
+from model import chunk, fmt_fields, fmt_record, ramp, riff, wav  # noqa: E402
 
 
 def seeds():

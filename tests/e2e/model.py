@@ -1,0 +1,261 @@
+"""What the end-to-end rows expect, built independently of the tool: WAV
+files byte by byte, the converted file a conversion must write, and every
+text the tool prints, held once here (TEXTS) in UTF-8.
+
+A text takes two forms: SJ, the code page 932 bytes that pipes and files
+get, encoded with Python's cp932 codec (an encoder independent of the
+tool's own Shift_JIS literals), and U8, the UTF-8 text a person's terminal
+or a Windows console gets. Names are inserted as bytes: a str name as its
+bytes on this host (os.fsencode), a bytes name as it is.
+"""
+import os
+import string
+import struct
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "fixtures")
+
+# ---------------------------------------------------------------- texts
+
+SJ = "cp932"
+U8 = "utf-8"
+
+# Every message of the tool, as str.format templates: {name}, {inp}, {out}
+# are names; the other fields numbers.
+TEXTS = {
+    "usage": ("ステレオ wav ファイルから左チャンネルを削除します.\n"
+              "引数に <入力ファイル名> <出力ファイル名> を指定してください.\n\n"
+              "例 : sidehush foo.wav bar.wav L .... 左を消す(L省略可)\n"
+              "例 : sidehush foo.wav bar.wav R .... 右を消す\n"),
+    "announce L": "左チャンネルを消します.\n",
+    "announce R": "右チャンネルを消します.\n",
+    "title": "\n{name} :\n",
+    "converted": "\n{inp} を {out}へ変換しました.\n",
+    "reader open failed": " {name}をオープンできません.\n",
+    "short riff": " {count} で読み込み失敗.\n",
+    "not riff": "'RIFF' フォーマットでない.\n",
+    "not wave": "'WAVE' が無い.\n",
+    "fmt chunk": '"fmt "の長さ: {size} [bytes]\n\n',
+    "data chunk": '\n"data" の長さ: {size} [bytes]\n',
+    "other chunk": '"{id}"の長さ: {size} [bytes]\n\n',
+    "not stereo": "\nこのプログラムはステレオのファイルを対象とします.\n",
+    "channel count": "このwavファイルのチャンネル数は {value} です．\n",
+    "not pcm": "\nこのプログラムは無圧縮PCMのみを対象とします.\n",
+    "format tag": "このwavファイルの形式は {value:04X} です．\n",
+    "not 8 or 16 bits": "\nこのプログラムは8/16ビットサンプリングされたものを対象とします\n",
+    "bits": "このwavファイルの bits/secは {value} です．\n",
+    "no fmt": "'fmt ' が無い.\n",
+    "no data": "'data' が無い.\n",
+    "open failed": "{name} をオープンできません.\n",
+    "header write failed": "ヘッダを書き込めません: {name}\n",
+    "data write failed": "wavDataWriteでエラー発生.\n",
+    "same file": "入力と出力が同じファイルです: {name}\n",
+    "same file unknown": "入力と出力が同じファイルか確かめられません: {name}\n",
+    "write failed": "{name} に書き込めません.\n",
+    "read failed": "{name} を読み込めません.\n",
+    "stdout write failed": "標準出力に書き込めません.\n",
+}
+
+# The six lines of the format record, in the order the report prints them.
+# On a terminal the block-align line takes one blank more than in Shift_JIS:
+# there "×" is two bytes wide, on a UTF-8 terminal one column.
+FMT_LINES = [
+    "             データ形式: {} (1 = PCM)\n",
+    "           チャンネル数: {}\n",
+    "     サンプリング周波数: {} [Hz]\n",
+    "          バイト数 / 秒: {} [bytes/sec]\n",
+    " バイト数×チャンネル数: {} [bytes]\n",
+    "    ビット数 / サンプル: {} [bits/sample]\n",
+]
+U8_FMT_LINES = FMT_LINES[:4] + [" " + FMT_LINES[4]] + FMT_LINES[5:]
+
+REFUSALS = {"channels": ("not stereo", "channel count"),
+            "format": ("not pcm", "format tag"),
+            "bits": ("not 8 or 16 bits", "bits")}
+
+
+def text(key, form=SJ, **values):
+    """The message in the form given, its names and numbers put in."""
+    out = b""
+    for literal, field, spec, _ in string.Formatter().parse(TEXTS[key]):
+        out += literal.encode(form)
+        if field is None:
+            continue
+        value = values[field]
+        if isinstance(value, bytes):
+            out += value
+        elif isinstance(value, str):
+            out += os.fsencode(value)
+        else:
+            out += format(value, spec).encode(form)
+    return out
+
+
+def sj(words):
+    """Words the way a pipe gets them: a name typed on a Japanese Windows,
+    say, as the code page 932 bytes."""
+    return words.encode(SJ)
+
+
+def signed32(v):
+    v &= 0xFFFFFFFF
+    return v - (1 << 32) if v & 0x80000000 else v
+
+
+def announce(letter, form=SJ):
+    return text("announce " + letter, form)
+
+
+def title(name, form=SJ):
+    return text("title", form, name=name)
+
+
+def chunk_entry(cid, size, form=SJ):
+    """Report line of a chunk other than "fmt " and "data": raw id bytes."""
+    return text("other chunk", form, id=cid, size=signed32(size))
+
+
+def data_entry(size, form=SJ):
+    return text("data chunk", form, size=signed32(size))
+
+
+def fmt_entry(size, fields, form=SJ):
+    """The "fmt " line and the six record lines; fields as in fmt_record."""
+    lines = FMT_LINES if form == SJ else U8_FMT_LINES
+    out = text("fmt chunk", form, size=signed32(size))
+    for line, value in zip(lines, fields):
+        out += line.format(value).encode(form)
+    return out
+
+
+def refusal(kind, value, form=SJ):
+    first, second = REFUSALS[kind]
+    return text(first, form) + text(second, form, value=value)
+
+
+def report(name, *entries, form=SJ):
+    return title(name, form) + b"".join(entries)
+
+
+def success_stdout(inp, out, letter, *entries, form=SJ):
+    return (announce(letter, form) + report(inp, *entries, form=form)
+            + text("converted", form, inp=inp, out=out))
+
+
+# ---------------------------------------------------------------- files
+
+def chunk(cid, payload, size=None):
+    return cid + struct.pack("<I", len(payload) if size is None else size & 0xFFFFFFFF) + payload
+
+
+def fmt_fields(tag=1, channels=2, rate=200, bits=16, byte_rate=None, align=None):
+    width = bits // 8
+    if align is None:
+        align = width * channels
+    if byte_rate is None:
+        byte_rate = rate * align
+    return (tag, channels, rate, byte_rate, align, bits)
+
+
+def fmt_record(fields):
+    return struct.pack("<HHIIHH", *fields)
+
+
+def riff(body, form=b"WAVE"):
+    return b"RIFF" + struct.pack("<I", (len(body) + 4) & 0xFFFFFFFF) + form + body
+
+
+def wav(samples, bits=16, rate=200, before_fmt=b"", before_data=b"", after_data=b"",
+        data_size=None, fields=None):
+    fields = fields or fmt_fields(rate=rate, bits=bits)
+    return riff(before_fmt + chunk(b"fmt ", fmt_record(fields)) + before_data
+                + chunk(b"data", samples, data_size) + after_data)
+
+
+def ramp(count, start=0):
+    """count bytes that differ from their neighbours, so a shifted or reordered
+    byte shows."""
+    return bytes((start + i * 7 + (i >> 8)) & 0xFF for i in range(count))
+
+
+def silenced(samples, bits, channel):
+    """One frame at a time, the way the format defines it: the other channel's
+    bytes as read, the chosen one replaced with silence."""
+    width = bits // 8
+    frame = 2 * width
+    silence = b"\x80" if width == 1 else b"\x00\x00"
+    out = bytearray()
+    for i in range(0, len(samples) - frame + 1, frame):
+        f = bytearray(samples[i:i + frame])
+        f[channel * width:(channel + 1) * width] = silence
+        out += f
+    return bytes(out)
+
+
+def canonical_header(data_size, bits, rate):
+    width = bits // 8
+    return (b"RIFF" + struct.pack("<I", (data_size + 36) & 0xFFFFFFFF) + b"WAVE"
+            + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, rate, (rate * width * 2) & 0xFFFFFFFF,
+                                    width * 2, bits)
+            + b"data" + struct.pack("<I", data_size & 0xFFFFFFFF))
+
+
+def converted_file(samples, bits, rate, channel, data_size=None):
+    """The output for samples of a declared size: the header declares the
+    whole frames of that size; the whole frames present are copied."""
+    declared = len(samples) if data_size is None else data_size & 0xFFFFFFFF
+    frame = bits // 4
+    whole = declared - declared % frame
+    return canonical_header(whole, bits, rate) + silenced(samples[:whole], bits, channel)
+
+
+def sparse_input(name, pieces, tail_position, tail):
+    """A setup that writes the file name as the RIFF header, the (position,
+    bytes) pieces and the tail at tail_position, with holes in between:
+    gigabytes of apparent size that take no disk and no time to make."""
+    def setup(directory):
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", 0xFFFFFFFF) + b"WAVE")
+            for position, data in pieces:
+                f.seek(position)
+                f.write(data)
+            f.seek(tail_position)
+            f.write(tail)
+    return setup
+
+
+def huge_chunks_before(position, chunks):
+    """(position, header) pieces for chunks of the given (id, size) laid one
+    after the other from position, each header followed by a hole as long as
+    its size; and the position after the last."""
+    pieces = []
+    for cid, size in chunks:
+        pieces.append((position, chunk(cid, b"", size)))
+        position += 8 + size
+    return pieces, position
+
+
+def wave_frames(path):
+    """(sample width, rate, frames) of a file, read by Python's wave module."""
+    with wave.open(path, "rb") as w:
+        return w.getsampwidth(), w.getframerate(), w.readframes(w.getnframes())
+
+
+# ---------------------------------------------------------------- outcomes
+
+def failure(*entries, stderr=b"", output=None, channel="L", inp="in.wav"):
+    """What a run of in.wav that ends with -1 after the report entries must
+    show, as Case arguments; no output file unless the bytes it must hold are
+    given."""
+    kwargs = {} if output is None else {"output": output}
+    return dict(stdout=announce(channel) + report(inp, *entries), stderr=stderr,
+                status=255, **kwargs)
+
+
+def success(samples, bits, rate, *entries, channel="L", output=None):
+    """What a run converting in.wav to out.wav must show, as Case arguments:
+    the output is the samples silenced unless other bytes are given."""
+    return dict(stdout=success_stdout("in.wav", "out.wav", channel, *entries),
+                output=output if output is not None
+                else converted_file(samples, bits, rate, 0 if channel == "L" else 1))

@@ -1,0 +1,342 @@
+"""The output: what kind of file it is, an existing one replaced, the input
+refused as its own output, how a new one is created (only as new, mode 0666
+less the umask), how it is written (buffered or a batch at a time), and
+writing it when the system fails: each failure ends in its message on
+standard error and -1, the output left as far as it was written."""
+import os
+import subprocess
+import tempfile
+import threading
+
+from case import LINUX, NOT_LOOKED_AT, WINDOWS, Case, Trace
+from model import (announce, canonical_header, converted_file, data_entry, fmt_entry,
+                   fmt_fields, ramp, report, silenced, success_stdout, text, wav)
+
+ARGS = ["in.wav", "out.wav"]
+BATCH = 256 * 1024  # the bytes the copy moves a batch (convert/frame_copy.h)
+# nobody/nogroup on Debian: a user who owns none of the files at hand (the
+# runner runs unprivileged rows as this user when it runs as root).
+UNPRIVILEGED_ID = 65534
+
+
+def fifo_drained(directory):
+    """A FIFO with a reader, so the tool can open it for writing."""
+    path = os.path.join(directory, "out.fifo")
+    os.mkfifo(path)
+
+    def drain():
+        with open(path, "rb") as f:
+            f.read()
+    threading.Thread(target=drain, daemon=True).start()
+
+
+def kind_rows():
+    fields = fmt_fields()
+    small = ramp(100)
+    large = ramp(1 << 20)
+    entries = (fmt_entry(16, fields),)
+    return [
+        Case("output directory missing", ["in.wav", "nodir/out.wav"],
+             files={"in.wav": wav(small)}, output_name="nodir/out.wav",
+             stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
+             stderr=text("open failed", name="nodir/out.wav"), status=255),
+        Case("output is a directory", ["in.wav", "adir"],
+             files={"in.wav": wav(small)}, setup=lambda d: os.mkdir(os.path.join(d, "adir")),
+             output=NOT_LOOKED_AT,
+             stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
+             stderr=text("open failed", name="adir"), status=255),
+        # A device is written as it is: nothing to empty, and no identity to
+        # compare with the input's.
+        Case("output is /dev/null", ["in.wav", "/dev/null"],
+             files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/null"),
+             stdout=success_stdout("in.wav", "/dev/null", "L", *entries, data_entry(100))),
+        Case("output is NUL", ["in.wav", "NUL"],
+             files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(WINDOWS, "NUL"),
+             stdout=success_stdout("in.wav", "NUL", "L", *entries, data_entry(100))),
+        Case("full disk during the copy", ["in.wav", "/dev/full"],
+             files={"in.wav": wav(large)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/full"),
+             stdout=announce("L") + report("in.wav", *entries, data_entry(len(large))),
+             stderr=text("data write failed"), status=255),
+        Case("full disk at the final flush", ["in.wav", "/dev/full"],
+             files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/full"),
+             stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
+             stderr=text("write failed", name="/dev/full"), status=255),
+        Case("header position is not 44 (output is a FIFO)", ["in.wav", "out.fifo"],
+             files={"in.wav": wav(small)}, setup=fifo_drained, output=NOT_LOOKED_AT,
+             only=(LINUX, "FIFO"),
+             stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
+             stderr=text("header write failed", name="out.fifo"), status=255),
+    ]
+
+
+def existing_output_rows():
+    """An output file that already exists is replaced, whatever it held: the
+    new file is exactly the conversion, neither appended to the old bytes nor
+    followed by the old file's tail."""
+    samples = ramp(4 * 10)
+    fields = fmt_fields()
+    good = wav(samples)
+    want = converted_file(samples, 16, 200, 0)
+    rows = (("longer", b"\xAA" * (len(want) + 100)), ("shorter", b"\x55" * 10))
+    return [Case("existing output %s than the new one is replaced" % name, ["in.wav", "out.wav"],
+                 files={"in.wav": good, "out.wav": old},
+                 stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                       data_entry(len(samples))),
+                 output=want)
+            for name, old in rows]
+
+
+def same_file_rows():
+    """The output named as the input, in any spelling or through a link:
+    refused, the input left as it was."""
+    good = wav(ramp(8))
+    entries = (fmt_entry(16, fmt_fields()), data_entry(8))
+    refused = dict(files={"in.wav": good}, output=NOT_LOOKED_AT, unchanged=["in.wav"],
+                   stdout=announce("L") + report("in.wav", *entries), status=255)
+    return [
+        Case("output is the input", ["in.wav", "in.wav"],
+             stderr=text("same file", name="in.wav"), **refused),
+        Case("output is the input through ./", ["in.wav", "./in.wav"],
+             stderr=text("same file", name="./in.wav"), **refused),
+        Case("output is a hard link to the input", ["in.wav", "link.wav"],
+             setup=lambda d: os.link(os.path.join(d, "in.wav"), os.path.join(d, "link.wav")),
+             stderr=text("same file", name="link.wav"), **refused),
+        Case("output is a symbolic link to the input", ["in.wav", "sym.wav"],
+             only=(LINUX, "symbolic links"),
+             setup=lambda d: os.symlink("in.wav", os.path.join(d, "sym.wav")),
+             stderr=text("same file", name="sym.wav"), **refused),
+    ]
+
+
+def open_rows():
+    """An existing output is opened without creating anything and emptied
+    only once known not to be the input; a new one is created only as new.
+    When the input's identity cannot be read, the refusal says so, and the
+    existing output stays as it was."""
+    samples = ramp(16)
+    fields = fmt_fields()
+    good = wav(samples)
+    old = b"\xAA" * 100
+    report_entries = (fmt_entry(16, fields), data_entry(16))
+    converted = dict(stdout=success_stdout("in.wav", "out.wav", "L", *report_entries),
+                     output=converted_file(samples, 16, 200, 0))
+    refused = dict(files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"], output=old,
+                   stdout=announce("L") + report("in.wav", *report_entries), status=255)
+    unknown = text("same file unknown", name="out.wav")
+    cases = [
+        # The input is opened three times: by the reader, for its identity
+        # (O_PATH), and by the copy; its descriptors are looked at with
+        # fstat twice on the first open (the check, the stream's buffer).
+        Case("identity of the input cannot be opened (EIO)", ARGS,
+             trace=Trace("openat", "in.wav", "EIO", "2"), stderr=unknown, **refused),
+        Case("identity of the input cannot be read (fstat EIO)", ARGS,
+             trace=Trace("fstat,newfstatat", "in.wav", "EIO", "3"), stderr=unknown, **refused),
+        Case("identity of the output cannot be read (fstat EIO)", ARGS,
+             trace=Trace("fstat,newfstatat", "out.wav", "EIO", "1"), stderr=unknown, **refused),
+        # A name that stands for nothing now cannot be the output: the input
+        # gone (or its folder become a file) between the reader's open and
+        # the identity's is no reason to refuse; the copy's own open finds
+        # it again here.
+        Case("input gone at its identity open (ENOENT): converted", ARGS,
+             files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
+             trace=Trace("openat", "in.wav", "ENOENT", "2"), **converted),
+        Case("input's folder gone at its identity open (ENOTDIR): converted", ARGS,
+             files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
+             trace=Trace("openat", "in.wav", "ENOTDIR", "2"), **converted),
+        # A new output is no one's file: no identity is looked up, so the
+        # second open of the input is the copy's, which fails as such and
+        # leaves the header it follows.
+        Case("new output: no identity open, the copy's open fails", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             trace=Trace("openat", "in.wav", "EIO", "2"),
+             stdout=announce("L") + report("in.wav", *report_entries),
+             stderr=text("open failed", name="in.wav"), status=255,
+             output=canonical_header(16, 16, 200)),
+        # Emptying an existing output is part of opening it: the look at what
+        # kind of file it is (the output's second fstat), then the truncation.
+        Case("emptying the existing output fails", ARGS,
+             trace=Trace("ftruncate", "out.wav", "EIO", "1"),
+             stderr=text("open failed", name="out.wav"), **refused),
+        Case("emptying the existing output cannot tell its kind (fstat EIO)", ARGS,
+             trace=Trace("fstat,newfstatat", "out.wav", "EIO", "2"),
+             stderr=text("open failed", name="out.wav"), **refused),
+    ]
+    # The name appearing between the open of an existing file (none yet)
+    # and the creation of a new one (O_EXCL: EEXIST): the pair is tried
+    # again, up to eight times, then the open fails, creating nothing.
+    cases += [
+        Case("output appears before its creation: tried again", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             trace=Trace("openat", "out.wav", "EEXIST", "2", calls=4), **converted),
+        Case("output appears before every creation: given up after eight tries", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             trace=Trace("openat", "out.wav", "EEXIST", "2+2", calls=16),
+             stdout=announce("L") + report("in.wav", *report_entries),
+             stderr=text("open failed", name="out.wav"), status=255),
+        # The name missing at the first open and a link to the input at the
+        # creation: only a creation as new (O_EXCL) meets the link and tries
+        # again, finding the input; any other would write through the link.
+        Case("output becomes a link to the input before its creation", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"], output=NOT_LOOKED_AT,
+             setup=lambda d: os.link(os.path.join(d, "in.wav"), os.path.join(d, "out.wav")),
+             trace=Trace("openat", "out.wav", "ENOENT", "1"),
+             stdout=announce("L") + report("in.wav", *report_entries),
+             stderr=text("same file", name="out.wav"), status=255),
+    ]
+    # Created as fopen creates files: mode 0666 less the umask.
+    for umask, mode in ((0o022, 0o644), (0o077, 0o600), (0o002, 0o664)):
+        cases.append(Case("new output's mode under umask %03o" % umask, ARGS,
+                          files={"in.wav": good}, only=(LINUX, "umask"), mode=mode,
+                          shell='umask %03o && exec "$@"' % umask, **converted))
+
+    # An existing output its owner may write but not read: opened for
+    # writing only, it is replaced and keeps its mode.
+    def write_only_output(directory):
+        path = os.path.join(directory, "out.wav")
+        os.chmod(path, 0o200)
+        if os.geteuid() == 0:
+            os.chown(path, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+    cases.append(Case("existing output its owner may write but not read", ARGS,
+                      files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
+                      unprivileged=True, only=(LINUX, "Unix permission bits and user ids"),
+                      setup=write_only_output, mode=0o200, **converted))
+    cases.append(other_device_row(good, samples, report_entries))
+    return cases
+
+
+def mounting_unavailable():
+    """None where two fresh tmpfs file systems can be mounted and give their
+    first files the same inode number (kernels since 5.9 number each tmpfs
+    on its own), else why the row cannot run."""
+    if os.geteuid() != 0:
+        return "needs root, to mount two tmpfs file systems"
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-mount-") as tmp:
+        try:
+            two_mounts(tmp)
+        except subprocess.CalledProcessError:
+            two_mounts_undone(tmp)
+            return "cannot mount a tmpfs file system here"
+        try:
+            inodes = set()
+            for name in ("a/x", "b/x"):
+                open(os.path.join(tmp, name), "wb").close()
+                inodes.add(os.stat(os.path.join(tmp, name)).st_ino)
+            if len(inodes) != 1:
+                return "this kernel numbers the inodes of all tmpfs mounts in one series"
+        finally:
+            two_mounts_undone(tmp)
+    return None
+
+
+def two_mounts(directory):
+    """Two fresh tmpfs file systems, a and b, each numbering its inodes from
+    the start: the input in a and an existing output in b take the same
+    inode number on different devices."""
+    for name in ("a", "b"):
+        os.mkdir(os.path.join(directory, name))
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs",
+                        os.path.join(directory, name)], check=True, stderr=subprocess.DEVNULL)
+
+
+def two_mounts_undone(directory):
+    for name in ("a", "b"):
+        subprocess.run(["umount", "-l", os.path.join(directory, name)],
+                       stderr=subprocess.DEVNULL)
+
+
+def other_device_row(good, samples, report_entries):
+    def setup(directory):
+        two_mounts(directory)
+        paths = [os.path.join(directory, name) for name in ("a/in.wav", "b/out.wav")]
+        for path, data in zip(paths, (good, b"\x55" * 10)):
+            with open(path, "wb") as f:
+                f.write(data)
+        inodes = [os.stat(path) for path in paths]
+        # What the row is about: the same number, another device.
+        assert inodes[0].st_ino == inodes[1].st_ino, "inode numbers differ"
+        assert inodes[0].st_dev != inodes[1].st_dev, "devices are the same"
+    return Case("existing output with the input's inode number on another device",
+                ["a/in.wav", "b/out.wav"], setup=setup, teardown=two_mounts_undone,
+                needs=mounting_unavailable, only=(LINUX, "mounted file systems"),
+                output_name="b/out.wav", unchanged=["a/in.wav"],
+                stdout=success_stdout("a/in.wav", "b/out.wav", "L", *report_entries),
+                output=converted_file(samples, 16, 200, 0))
+
+
+def write_failure_rows():
+    """Writes that fail, most where a buffer hides the failure until the
+    final flush or the close."""
+    small = ramp(100)
+    large = ramp(4 * BATCH + 100)  # five batches
+    fields = fmt_fields()
+    return [
+        # The output of a multi-batch copy is unbuffered: the header goes
+        # out in the first write, alone, and its failure only shows in the
+        # stream's error flag at the final check; the samples that follow
+        # land at offset 0.
+        Case("no space for the header of a multi-batch output", ARGS,
+             files={"in.wav": wav(large)}, unchanged=["in.wav"],
+             trace=Trace("write", "out.wav", "ENOSPC", "1"),
+             stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                           data_entry(len(large))),
+             stderr=text("write failed", name="out.wav"), status=255,
+             output=silenced(large, 16, 0)),
+        Case("no space at the final flush of a small output", ARGS,
+             files={"in.wav": wav(small)}, unchanged=["in.wav"],
+             trace=Trace("write", "out.wav", "ENOSPC", "1"),
+             stdout=announce("L") + report("in.wav", fmt_entry(16, fields), data_entry(100)),
+             stderr=text("write failed", name="out.wav"), status=255, output=b""),
+        # The close is where a network file system reports a lost write.
+        Case("closing the output fails", ARGS, files={"in.wav": wav(small)},
+             unchanged=["in.wav"], trace=Trace("close", "out.wav", "EIO", "1"),
+             stdout=announce("L") + report("in.wav", fmt_entry(16, fields), data_entry(100)),
+             stderr=text("write failed", name="out.wav"), status=255,
+             output=converted_file(small, 16, 200, 0)),
+        # Ignored, SIGXFSZ would end the tool mid-write with no word. bash
+        # counts the limit in KiB.
+        Case("file-size limit (ulimit -f 100)", ARGS,
+             files={"in.wav": wav(large)}, unchanged=["in.wav"], only=(LINUX, "ulimit"),
+             shell='ulimit -f 100 && exec "$@"',
+             stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                           data_entry(len(large))),
+             stderr=text("data write failed"), status=255,
+             output=converted_file(large, 16, 200, 0)[:100 * 1024]),
+    ]
+
+
+def write_count_rows():
+    """How the output is written: an output of a batch or more goes
+    unbuffered, one write for the header and one for each batch; a smaller
+    one through the stream's buffer (here: the header and the first block
+    of samples, the rest of the whole blocks straight, the tail at the
+    close). Counted at the edges of the choice, and for a declared size of
+    2 GiB or more, which a signed 32-bit comparison would take as negative:
+    its file holds only five batches and a frame, so the copy ends at the
+    end of the file, after the header and six writes of samples."""
+    fields = fmt_fields()
+    cases = []
+    for name, size, writes in (("just below a batch", BATCH - 4, 3),
+                               ("exactly a batch", BATCH, 2)):
+        samples = ramp(size)
+        cases.append(Case("output of %s: %d writes" % (name, writes), ARGS,
+                          files={"in.wav": wav(samples)}, unchanged=["in.wav"],
+                          trace=Trace("write", "out.wav", calls=writes),
+                          stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                                data_entry(size)),
+                          output=converted_file(samples, 16, 200, 0)))
+    present = ramp(5 * BATCH + 4)
+    for declared in (0x80000000, 0xFFFFFFFC):
+        cases.append(Case("output declared as 0x%08X bytes: unbuffered" % declared, ARGS,
+                          files={"in.wav": wav(present, data_size=declared)},
+                          unchanged=["in.wav"], trace=Trace("write", "out.wav", calls=7),
+                          stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                                        data_entry(declared)),
+                          stderr=text("data write failed"), status=255,
+                          output=canonical_header(declared, 16, 200)
+                          + silenced(present, 16, 0)))
+    return cases
+
+
+def rows():
+    return (kind_rows() + existing_output_rows() + same_file_rows() + open_rows()
+            + write_failure_rows() + write_count_rows())

@@ -1,0 +1,118 @@
+"""What a person's terminal receives, byte for byte.
+
+Where standard output or standard error is a terminal, a person reads it:
+a POSIX terminal whose locale reads UTF-8 gets the messages as UTF-8 text,
+names as given; a Windows console gets them as UTF-16 through WriteConsoleW,
+names exactly as typed. Everything else (pipes, files, a terminal in the C
+locale or in a locale that is missing) gets the Shift_JIS bytes, as every
+other row checks. Each stream is decided on its own.
+
+Each row runs the tool with the streams it names on a pseudo-terminal and
+the others on pipes, and compares every byte: what the terminal received
+(in raw mode, so that the line discipline adds nothing), what each pipe
+received, the exit status; on the terminal, the six format lines keep their
+colons in one column.
+
+Under wine, a program started on a pseudo-terminal gets a console, and
+wine's console passes WriteConsoleW text on to the terminal as UTF-8, each
+line ending in CR LF and wrapped in the escapes that hide and show the
+cursor; the runner takes those away before the comparison, and nothing else."""
+from case import LINUX, NOT_LOOKED_AT, WINDOWS, Case, Terminal
+from model import (SJ, U8, announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp,
+                   refusal, report, sj, success_stdout, text, wav)
+
+SAMPLES = ramp(8)
+GOOD = wav(SAMPLES)
+FIELDS = fmt_fields()
+MUSIC = "曲 café.wav"
+
+
+def entries(form):
+    return fmt_entry(16, FIELDS, form), data_entry(8, form)
+
+
+def u8_success(inp, out, letter="L"):
+    return success_stdout(inp, out, letter, *entries(U8), form=U8)
+
+
+def linux_rows():
+    rows = []
+    only = dict(only=(LINUX, "POSIX terminal"))
+
+    def utf8(streams, screen):
+        return Terminal(streams, screen, lc_all="C.UTF-8")
+    rows.append(Case(
+        "UTF-8 terminal: the text, names as given, colons in one column", [MUSIC, "out.wav", "R"],
+        {MUSIC: GOOD}, terminal=utf8("oe", u8_success(MUSIC, "out.wav", "R")),
+        output=converted_file(SAMPLES, 16, 200, 1), **only))
+    rows.append(Case(
+        "UTF-8 terminal: a name that is not UTF-8 is shown as its bytes",
+        [b"\xff\xfe.wav", "out.wav"], {b"\xff\xfe.wav": GOOD},
+        terminal=utf8("oe", u8_success(b"\xff\xfe.wav", "out.wav")),
+        output=converted_file(SAMPLES, 16, 200, 0), **only))
+    float_fields = fmt_fields(tag=3, bits=32)
+    rows.append(Case(
+        "UTF-8 terminal: a refusal", ["in.wav", "out.wav"],
+        {"in.wav": wav(ramp(8), fields=float_fields)},
+        terminal=utf8("oe", announce("L", U8)
+                      + report("in.wav", fmt_entry(16, float_fields, U8), form=U8)
+                      + refusal("format", 3, U8)),
+        status=255, output=NOT_LOOKED_AT, **only))
+    rows.append(Case(
+        "UTF-8 terminal: the usage", ["in.wav"], {}, terminal=utf8("oe", text("usage", U8)),
+        status=255, output=NOT_LOOKED_AT, **only))
+    # Each stream on its own: the one on a pipe keeps the bytes.
+    rows.append(Case(
+        "UTF-8 terminal on standard output, standard error on a pipe",
+        [MUSIC, "no/such/folder/out.wav"], {MUSIC: GOOD},
+        terminal=utf8("o", announce("L", U8) + report(MUSIC, *entries(U8), form=U8)),
+        stderr=text("open failed", name="no/such/folder/out.wav"),
+        status=255, output=NOT_LOOKED_AT, **only))
+    rows.append(Case(
+        "UTF-8 terminal on standard error, standard output on a pipe",
+        ["不在.wav", "out.wav"], {},
+        terminal=utf8("e", text("reader open failed", U8, name="不在.wav")),
+        stdout=announce("L"), status=255, output=NOT_LOOKED_AT, **only))
+    # Anything but a UTF-8 locale: today's bytes, exactly. ja_JP.EUC-JP is
+    # made for the table (localedef) in a folder of its own.
+    for locale, why in (("C", "the C locale"), ("POSIX", "the POSIX locale"),
+                        ("ja_JP.EUC-JP", "a Japanese locale in EUC-JP"),
+                        ("xx_XX.UTF-8", "a locale that is missing")):
+        rows.append(Case(
+            "terminal in %s: the Shift_JIS bytes" % why, [MUSIC, "out.wav"], {MUSIC: GOOD},
+            terminal=Terminal("oe", success_stdout(MUSIC, "out.wav", "L", *entries(SJ)),
+                              lc_all=locale),
+            output=converted_file(SAMPLES, 16, 200, 0), **only))
+    return rows
+
+
+def windows_rows():
+    rows = []
+    console = dict(only=(WINDOWS, "Windows console"))
+    rows.append(Case(
+        "console: the text, names exactly as typed", [MUSIC, "出力 ü.wav"], {MUSIC: GOOD},
+        terminal=Terminal("oe", u8_success(MUSIC, "出力 ü.wav")), output_name="出力 ü.wav",
+        output=converted_file(SAMPLES, 16, 200, 0), **console))
+    # On a pipe the same run prints the code page 932 bytes, '?' for é.
+    rows.append(Case(
+        "console on standard error, standard output on a pipe", [MUSIC, "no\\such\\out.wav"],
+        {MUSIC: GOOD}, terminal=Terminal("e", text("open failed", U8, name="no\\such\\out.wav")),
+        stdout=announce("L") + report(sj("曲 caf?.wav"), *entries(SJ)), status=255,
+        output=NOT_LOOKED_AT, **console))
+    rows.append(Case(
+        "console on standard output, standard error on a pipe", ["不在 é.wav", "out.wav"], {},
+        terminal=Terminal("o", announce("L", U8)),
+        stderr=text("reader open failed", name=sj("不在 ") + b"?.wav"),
+        status=255, output=NOT_LOOKED_AT, **console))
+    # Wine's console turns a character beyond the Basic Multilingual Plane
+    # (a surrogate pair in UTF-16) into two U+FFFD on the terminal; Windows
+    # shows the character. The tool hands WriteConsoleW the pair.
+    rows.append(Case(
+        "console: a name beyond the BMP (wine shows two U+FFFD)", ["\U0001F3B5.wav", "out.wav"],
+        {"\U0001F3B5.wav": GOOD}, terminal=Terminal("oe", u8_success("\ufffd\ufffd.wav", "out.wav")),
+        output=converted_file(SAMPLES, 16, 200, 0), **console))
+    return rows
+
+
+def rows():
+    return linux_rows() + windows_rows()
