@@ -5,7 +5,7 @@
 #   cpack --config build/CPackConfig.cmake
 #       a Debian package on Linux; with SIDEHUSH_STATIC, a .tar.gz holding
 #       the static executable; on Windows (the mingw-w64 cross build) a .zip
-#       holding sidehush.exe. The .tar.gz and the .zip also hold the README,
+#       holding sidehush.exe and its two drop targets. The .tar.gz and the .zip also hold the README,
 #       the licence and CHANGELOG.md, at their top level.
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
@@ -66,6 +66,11 @@ else()
   set(CPACK_SIDEHUSH_DEB_CHANGELOG ${changelog}.gz)
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+endif()
+
+# The drop targets go beside sidehush.exe, which they start from there.
+if(WIN32)
+  install(TARGETS sidehush-silence-left sidehush-silence-right RUNTIME DESTINATION .)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
