@@ -215,12 +215,18 @@ def run_target(wine, exe, args, cwd, must_wait):
     deadline = time.monotonic() + RUN_TIMEOUT
     failures = []
 
+    # Until done, then what the pipes still hold: a process wine starts
+    # besides (a service of a new prefix) may keep them open after the
+    # target has ended, so their end is not awaited.
     def read_until(done):
-        while open_fds and not done():
+        while open_fds:
+            finished = done()
             left = deadline - time.monotonic()
-            if left <= 0:
+            if left <= 0 and not finished:
                 return False
-            ready, _, _ = select.select(list(open_fds), [], [], left)
+            ready, _, _ = select.select(list(open_fds), [], [], 0 if finished else min(left, 0.1))
+            if finished and not ready:
+                break
             for fd in ready:
                 data = os.read(fd, 65536)
                 if data:
@@ -231,9 +237,10 @@ def run_target(wine, exe, args, cwd, must_wait):
 
     out_fd, err_fd = proc.stdout.fileno(), proc.stderr.fileno()
     try:
-        if not read_until(lambda: got[out_fd].endswith(crlf(KEY_WAIT))):
+        asks = lambda: got[out_fd].endswith(crlf(KEY_WAIT))
+        if not read_until(lambda: asks() or proc.poll() is not None):
             raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
-        if must_wait and got[out_fd].endswith(crlf(KEY_WAIT)):
+        if must_wait and asks():
             try:
                 proc.wait(timeout=KEY_WAIT_SECONDS)
                 failures.append("ended without waiting for a key")
@@ -244,7 +251,7 @@ def run_target(wine, exe, args, cwd, must_wait):
             proc.stdin.close()
         except BrokenPipeError:
             pass
-        if not read_until(lambda: False):
+        if not read_until(lambda: proc.poll() is not None):
             raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
         status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
     except subprocess.TimeoutExpired:
@@ -355,8 +362,9 @@ def rows():
                    Dropped("folder", "folder"),
                    Dropped("last & (best).wav", seed=104)],
                   {"must_wait": True}))
-    table.append(("all converted: status 0 and the window still waits", RIGHT,
-                  [Dropped("x.wav", seed=105), Dropped("y é.wav", seed=106)],
+    table.append(("none failed, one skipped: status 0, and the window still waits", RIGHT,
+                  [Dropped("x.wav", seed=105), Dropped("y é.wav", seed=106),
+                   Dropped("done.wav", "skipped", seed=107)],
                   {"must_wait": True}))
     return table
 
