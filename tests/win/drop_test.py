@@ -15,8 +15,10 @@ converted file is compared with the silenced samples worked out here and,
 given --reference (a native Linux build), with the file that build writes.
 """
 import argparse
+import fcntl
 import io
 import os
+import re
 import select
 import shutil
 import signal
@@ -24,7 +26,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
+import tty
 import wave
 
 # The longest a drop may take (a few runs of sidehush.exe under wine).
@@ -394,6 +398,101 @@ def tool_missing_run(wine, reference):
                     exe_folder=alone)
 
 
+# ---------------------------------------------------------------- a console
+
+# What wine's console adds around the text it passes on to a terminal: the
+# cursor hidden while it writes, shown again after.
+WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
+
+
+def run_on_console(wine, exe, args, cwd):
+    """Runs the target with all three streams on a new pseudo-terminal, wide
+    enough that wine's console wraps no line, which wine makes a console of:
+    the text the target and sidehush.exe write to it arrives as UTF-8. Once
+    the target asks for a key, one key is typed, without Enter. (screen,
+    status, failures); status None when it did not end in time."""
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
+
+    def on_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    proc = subprocess.Popen([wine, exe] + args, cwd=cwd, preexec_fn=on_terminal, stdin=slave,
+                            stdout=slave, stderr=slave)
+    os.close(slave)
+    screen, failures, typed = b"", [], False
+    prompt = "何かキーを押すと終了します.".encode()
+    deadline = time.monotonic() + RUN_TIMEOUT
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.1)
+            if not ready and proc.poll() is not None:
+                break
+            if ready:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:  # EIO: every process holding the terminal has left
+                    break
+                screen += data
+            if not typed and prompt in screen:
+                try:
+                    proc.wait(timeout=KEY_WAIT_SECONDS)
+                    failures.append("ended without waiting for a key")
+                except subprocess.TimeoutExpired:
+                    pass
+                os.write(master, b"x")
+                typed = True
+        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        status = None
+    finally:
+        os.close(master)
+    return WINE_CURSOR.sub(b"", screen).replace(b"\r\n", b"\n"), status, failures
+
+
+def console_run(wine):
+    """On a console (as Explorer opens one) the messages are Unicode, names
+    exactly as dropped, sidehush.exe's among them; one key closes the
+    window, and it is not echoed."""
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        music, earlier = "曲 é&(1).wav", "done.wav"
+        for name, data in ((music, wav(1)), (earlier, wav(2)),
+                           (output_name(earlier, "right"), b"an earlier take")):
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(data)
+        path, done = win_path(os.path.join(tmp, music)), win_path(os.path.join(tmp, earlier))
+        out_path = path[:-4] + "-right-only.wav"
+        lines = list(FMT_LINES)
+        # "×" takes two columns in code page 932, one on a UTF-8 terminal.
+        lines[4] = " " + lines[4]
+        fields = (1, 2, RATE, RATE * 4, 4, 16)
+        want = ("左チャンネルを消します.\n\n%s :\n" % path + '"fmt "の長さ: 16 [bytes]\n\n'
+                + "".join(line.format(v) for line, v in zip(lines, fields))
+                + '\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4)
+                + "\n%s を %sへ変換しました.\n" % (path, out_path)
+                + "%s は既にあるので, 上書きせずにスキップします.\n" % (done[:-4] + "-right-only.wav")
+                + "\n変換 1 件, スキップ 1 件, 失敗 0 件.\n何かキーを押すと終了します.\n").encode()
+        screen, status, failures = run_on_console(wine, os.path.join(INSTALLED, LEFT),
+                                                  [path, done], tmp)
+        if status is None:
+            return ["no exit within %d s: hangs, or waits for more than one key" % RUN_TIMEOUT]
+        if b"\x1b" in screen:
+            failures.append("an escape sequence besides the cursor's: %r" % screen)
+        if screen != want:
+            failures.append("console\n  got  %r\n  want %r" % (screen, want))
+        if status != 0:
+            failures.append("status %d, want 0" % status)
+        with open(os.path.join(tmp, output_name(music, "right")), "rb") as f:
+            if f.read() != silenced(wav(1), "L"):
+                failures.append("the output holds other bytes than it should")
+    return failures
+
+
 INSTALLED = None
 
 
@@ -419,6 +518,7 @@ def main():
                   for label, t, i, o in rows()]
         checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
                    for t in (LEFT, RIGHT)]
+        checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
         checks.append(("no sidehush.exe beside the target",
                        lambda: tool_missing_run(args.wine, args.reference)))
         for label, check in checks:
