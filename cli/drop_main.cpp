@@ -16,6 +16,7 @@
 // gets each name intact in UTF-16 through wmain, as sidehush.exe does, and
 // hands it on quoted by the rules its start-up code splits by.
 #include <cstdio>
+#include <cstring>
 
 #include "cli/drop_messages.h"
 #include "host/args.h"
@@ -60,19 +61,15 @@ bool asciiLowerIs(char c, char lower)
 // character, so the comparison is made on bytes. false when it does not fit.
 bool outputNameMake(const char* input, char* out, std::size_t capacity)
 {
-    std::size_t length = 0;
-    while (input[length] != '\0')
-        ++length;
+    std::size_t length = std::strlen(input);
     if (length >= 4 && input[length - 4] == '.' && asciiLowerIs(input[length - 3], 'w') &&
         asciiLowerIs(input[length - 2], 'a') && asciiLowerIs(input[length - 1], 'v'))
         length -= 4;
     const std::size_t suffixLength = sizeof kOutputSuffix - 1;
     if (length + suffixLength + 1 > capacity)
         return false;
-    for (std::size_t i = 0; i < length; ++i)
-        out[i] = input[i];
-    for (std::size_t i = 0; i <= suffixLength; ++i)
-        out[length + i] = kOutputSuffix[i];
+    std::memcpy(out, input, length);
+    std::memcpy(out + length, kOutputSuffix, suffixLength + 1);
     return true;
 }
 
