@@ -84,8 +84,9 @@ def summary(converted, skipped, failed):
     return sj("\n変換 %d 件, スキップ %d 件, 失敗 %d 件.\n" % (converted, skipped, failed))
 
 
-def report_head(name, channels):
-    fields = (1, channels, RATE, RATE * 2 * channels, 2 * channels, 16)
+def report_head(name, channels, bits=16):
+    block = bits // 8 * channels
+    fields = (1, channels, RATE, RATE * block, block, bits)
     return (b"\n" + shown(name) + b" :\n" + sj('"fmt "の長さ: 16 [bytes]\n\n')
             + b"".join(sj(line.format(v)) for line, v in zip(FMT_LINES, fields)))
 
@@ -96,15 +97,16 @@ RATE = 8000
 FRAMES = 16
 
 
-def wav(seed, channels=2):
-    """A canonical 16-bit WAV file whose samples differ with the seed."""
-    samples = [(seed * 7919 + i * 263) % 65536 - 32768 for i in range(FRAMES * channels)]
+def wav(seed, channels=2, width=2):
+    """A canonical PCM WAV file (16-bit unless width says otherwise) whose
+    samples differ with the seed."""
+    count = FRAMES * channels * width
     buffer = io.BytesIO()
     with wave.open(buffer, "wb") as w:
         w.setnchannels(channels)
-        w.setsampwidth(2)
+        w.setsampwidth(width)
         w.setframerate(RATE)
-        w.writeframes(struct.pack("<%dh" % len(samples), *samples))
+        w.writeframes(bytes((seed * 7919 + i * 263) % 256 for i in range(count)))
     return buffer.getvalue()
 
 
@@ -133,8 +135,9 @@ def win_path(path):
 
 class Dropped:
     """One dropped name and what must become of it: "converted" (the good
-    stereo file given), "skipped" (an output is already there, holding
-    `existing`), "mono", "not a WAV", or "folder" (a folder, named with a
+    stereo file given), "skipped" (an output is already there: one for
+    either side, neither a WAV), "mono", "24-bit", "not a WAV", or
+    "folder" (a folder, named with a
     trailing backslash as a drive's root is: the backslash before the
     closing quote sidehush.exe gets must be doubled), or "no tool" (a good
     file dropped on a target without sidehush.exe beside it)."""
@@ -165,6 +168,10 @@ def expected_streams(target, exe_folder, folder, item):
         return (ANNOUNCE[letter] + report_head(path, 1)
                 + sj("\nこのプログラムはステレオのファイルを対象とします.\n"
                      "このwavファイルのチャンネル数は 1 です．\n"), b"")
+    if item.kind == "24-bit":
+        return (ANNOUNCE[letter] + report_head(path, 2, 24)
+                + sj("\nこのプログラムは8/16ビットサンプリングされたものを対象とします\n"
+                     "このwavファイルの bits/secは 24 です．\n"), b"")
     return (ANNOUNCE[letter] + report_head(path, 2)
             + sj('\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4))
             + b"\n" + shown(path) + sj(" を ") + shown(out_path) + sj("へ変換しました.\n"), b"")
@@ -180,6 +187,8 @@ def lay_out(folder, item):
         kept[item.name] = b"this is not a wave file at all\n"
     elif item.kind == "mono":
         kept[item.name] = wav(item.seed, channels=1)
+    elif item.kind == "24-bit":
+        kept[item.name] = wav(item.seed, width=3)
     else:
         kept[item.name] = wav(item.seed)
     if item.kind == "skipped":
@@ -364,6 +373,7 @@ def rows():
                    Dropped("kept.wav", "skipped", seed=102),
                    Dropped("mono.wav", "mono", seed=103),
                    Dropped("notes.txt", "not a WAV"),
+                   Dropped("studio 24.wav", "24-bit", seed=108),
                    Dropped("folder", "folder"),
                    Dropped("last & (best).wav", seed=104)],
                   {"must_wait": True}))
