@@ -61,7 +61,8 @@ set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${
 
 # The drop targets as the zip holds them: installed as cpack packs them, and
 # run with the awkward names Explorer hands them (win/drop_test.py). Each
-# drop starts sidehush.exe once a file under wine: a few minutes in all.
+# drop starts sidehush.exe once a file under wine: half a minute in all,
+# each run given 60 s.
 add_test(NAME drop_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/drop_test.py
           --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
