@@ -6,9 +6,9 @@
 #       a Debian package on Linux (the licence named "copyright" there, as
 #       Debian wants); with SIDEHUSH_STATIC, a .tar.gz holding the static
 #       executable and both manual pages; on Windows (the mingw-w64 cross
-#       build) a .zip holding sidehush.exe. The .tar.gz and the .zip also
-#       hold the two READMEs, the licence and CHANGELOG.md, at their top
-#       level, and the READMEs' picture in docs/.
+#       build) a .zip holding sidehush.exe and its two drop targets. The
+#       .tar.gz and the .zip also hold the two READMEs, the licence and
+#       CHANGELOG.md, at their top level, and the READMEs' picture in docs/.
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)
@@ -75,6 +75,11 @@ else()
   install(FILES README.md README.ja.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_SIDEHUSH_DEB_CHANGELOG ${changelog}.gz)
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The drop targets go beside sidehush.exe, which they start from there.
+if(WIN32)
+  install(TARGETS sidehush-silence-left sidehush-silence-right RUNTIME DESTINATION .)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -56,3 +56,14 @@ target_link_libraries(win_names_test PRIVATE sidehush_core)
 add_test(NAME win_names COMMAND ${SIDEHUSH_WINE} $<TARGET_FILE:win_names_test>)
 set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
                      TIMEOUT 120)
+
+# The drop targets as the zip holds them: installed as cpack packs them, and
+# run with the awkward names Explorer hands them (win/drop_test.py). Each
+# drop starts sidehush.exe once a file under wine: half a minute in all,
+# each run given 60 s.
+add_test(NAME drop_wine
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/drop_test.py
+          --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
+          ${reference_args})
+set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
+                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 900)

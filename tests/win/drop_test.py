@@ -1,0 +1,591 @@
+#!/usr/bin/env python3
+"""The drop targets of the Windows zip, under wine.
+
+Usage: drop_test.py --cmake CMAKE --build-dir DIR --wine WINE [--reference PATH]
+                    [--only TEXT]
+
+The zip's files are installed as cpack packs them (cmake --install --strip)
+into a folder of the test's, and the drop targets are run from there as
+Explorer starts them: each dropped file a full path, quoted only where it
+holds a blank (wine builds the Windows command line from its own arguments
+that way). Every byte the user sees is checked: standard output and standard
+error, the summary line, the exit status, every file of the folder after
+the run; and the window must wait for a key, fed on standard input. Each
+converted file is compared with the silenced samples worked out here and,
+given --reference (a native Linux build), with the file that build writes.
+"""
+import argparse
+import codecs
+import fcntl
+import io
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import tty
+import wave
+
+# The longest a drop may take (a few runs of sidehush.exe under wine).
+RUN_TIMEOUT = 60
+# How long a target must still be there after its last line: a target that
+# does not wait for a key has ended by then.
+KEY_WAIT_SECONDS = 1.0
+
+LEFT = "sidehush-silence-left.exe"
+RIGHT = "sidehush-silence-right.exe"
+TOOL = "sidehush.exe"
+# The letter each target gives sidehush.exe, and the side its outputs keep.
+SIDES = {LEFT: ("L", "right"), RIGHT: ("R", "left")}
+
+
+# ---------------------------------------------------------------- texts
+
+def sj(text):
+    """A message as the tool writes it to a pipe: code page 932."""
+    return text.encode("cp932")
+
+
+def shown(name):
+    """A name as a message shows it on a pipe: code page 932, '?' for each
+    character that code page lacks."""
+    return name.encode("cp932", "replace")
+
+
+def crlf(data):
+    return data.replace(b"\n", b"\r\n")
+
+
+ANNOUNCE = {"L": sj("左チャンネルを消します.\n"), "R": sj("右チャンネルを消します.\n")}
+FMT_LINES = ["             データ形式: {} (1 = PCM)\n",
+             "           チャンネル数: {}\n",
+             "     サンプリング周波数: {} [Hz]\n",
+             "          バイト数 / 秒: {} [bytes/sec]\n",
+             " バイト数×チャンネル数: {} [bytes]\n",
+             "    ビット数 / サンプル: {} [bits/sample]\n"]
+USAGE = {
+    LEFT: sj("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
+             "左チャンネルを消したファイルを同じフォルダに作ります "
+             "(foo.wav なら foo-right-only.wav).\n"),
+    RIGHT: sj("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
+              "右チャンネルを消したファイルを同じフォルダに作ります "
+              "(foo.wav なら foo-left-only.wav).\n"),
+}
+KEY_WAIT = sj("何かキーを押すと終了します.\n")
+
+
+def summary(converted, skipped, failed):
+    return sj("\n変換 %d 件, スキップ %d 件, 失敗 %d 件.\n" % (converted, skipped, failed))
+
+
+def report_head(name, channels, bits=16):
+    block = bits // 8 * channels
+    fields = (1, channels, RATE, RATE * block, block, bits)
+    return (b"\n" + shown(name) + b" :\n" + sj('"fmt "の長さ: 16 [bytes]\n\n')
+            + b"".join(sj(line.format(v)) for line, v in zip(FMT_LINES, fields)))
+
+
+# ---------------------------------------------------------------- files
+
+RATE = 8000
+FRAMES = 16
+
+
+def wav(seed, channels=2, width=2):
+    """A canonical PCM WAV file (16-bit unless width says otherwise) whose
+    samples differ with the seed."""
+    count = FRAMES * channels * width
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(RATE)
+        w.writeframes(bytes((seed * 7919 + i * 263) % 256 for i in range(count)))
+    return buffer.getvalue()
+
+
+def silenced(data, letter):
+    """The input, a canonical 16-bit stereo file, with the channel the letter
+    names silenced: sidehush's header is the same 44 bytes."""
+    body = bytearray(data[44:])
+    for i in range(0 if letter == "L" else 2, len(body), 4):
+        body[i:i + 2] = b"\0\0"
+    return data[:44] + bytes(body)
+
+
+def output_name(name, kept):
+    """NAME.wav (the ending in any letter case) becomes NAME-KEPT-only.wav;
+    any other name gets the suffix after the whole name."""
+    stem = name[:-4] if name[-4:].lower() == ".wav" else name
+    return "%s-%s-only.wav" % (stem, kept)
+
+
+def win_path(path):
+    """The path as wine shows the Linux file system, on drive Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
+# ---------------------------------------------------------------- one drop
+
+class Dropped:
+    """One dropped name and what must become of it: "converted" (the good
+    stereo file given), "skipped" (an output is already there: one for
+    either side, neither a WAV), "mono", "24-bit", "not a WAV", or
+    "folder" (a folder, named with a
+    trailing backslash as a drive's root is: the backslash before the
+    closing quote sidehush.exe gets must be doubled), or "no tool" (a good
+    file dropped on a target without sidehush.exe beside it)."""
+
+    def __init__(self, name, kind="converted", seed=0):
+        self.name = name
+        self.kind = kind
+        self.seed = seed
+
+
+def expected_streams(target, exe_folder, folder, item):
+    """What sidehush.exe and the target print for one item, on standard
+    output and on standard error."""
+    letter, kept = SIDES[target]
+    path = win_path(os.path.join(folder, item.name))
+    out_path = win_path(os.path.join(folder, output_name(item.name, kept)))
+    if item.kind == "folder":
+        return ANNOUNCE[letter], b" " + shown(path + "\\") + sj("をオープンできません.\n")
+    if item.kind == "no tool":
+        tool = win_path(os.path.join(exe_folder, TOOL))
+        return b"", shown(tool) + sj(" を起動できません.\n")
+    if item.kind == "skipped":
+        return b"", shown(out_path) + sj(" は既にあるので, 上書きせずにスキップします.\n")
+    if item.kind == "not a WAV":
+        return (ANNOUNCE[letter] + b"\n" + shown(path) + b" :\n",
+                sj("'RIFF' フォーマットでない.\n"))
+    if item.kind == "mono":
+        return (ANNOUNCE[letter] + report_head(path, 1)
+                + sj("\nこのプログラムはステレオのファイルを対象とします.\n"
+                     "このwavファイルのチャンネル数は 1 です．\n"), b"")
+    if item.kind == "24-bit":
+        return (ANNOUNCE[letter] + report_head(path, 2, 24)
+                + sj("\nこのプログラムは8/16ビットサンプリングされたものを対象とします\n"
+                     "このwavファイルの bits/secは 24 です．\n"), b"")
+    return (ANNOUNCE[letter] + report_head(path, 2)
+            + sj('\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4))
+            + b"\n" + shown(path) + sj(" を ") + shown(out_path) + sj("へ変換しました.\n"), b"")
+
+
+def lay_out(folder, item):
+    """The item's files; those that must be left as they are, by name."""
+    path = os.path.join(folder, item.name)
+    kept = {}
+    if item.kind == "folder":
+        os.mkdir(path)
+    elif item.kind == "not a WAV":
+        kept[item.name] = b"this is not a wave file at all\n"
+    elif item.kind == "mono":
+        kept[item.name] = wav(item.seed, channels=1)
+    elif item.kind == "24-bit":
+        kept[item.name] = wav(item.seed, width=3)
+    else:
+        kept[item.name] = wav(item.seed)
+    if item.kind == "skipped":
+        # Any output already there stays, whatever it holds.
+        kept[output_name(item.name, "right")] = b"an earlier take, not a WAV at all"
+        kept[output_name(item.name, "left")] = b"another earlier take"
+    for name, data in kept.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    return kept
+
+
+def reference_output(reference, data, letter, cache={}):
+    """The output the native build writes for the input."""
+    key = (data, letter)
+    if key not in cache:
+        with tempfile.TemporaryDirectory(prefix="sidehush-drop-ref-") as tmp:
+            inp, out = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.wav")
+            with open(inp, "wb") as f:
+                f.write(data)
+            subprocess.run([reference, inp, out, letter], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT, check=True)
+            with open(out, "rb") as f:
+                cache[key] = f.read()
+    return cache[key]
+
+
+def run_target(wine, exe, args, cwd, must_wait):
+    """Runs the target, reads its streams until it asks for a key, checks
+    (must_wait) that it is still there a moment later, then presses a key
+    on its standard input. (stdout, stderr, status, failures); status None
+    when it did not end in time."""
+    proc = subprocess.Popen([wine, exe] + args, cwd=cwd, start_new_session=True,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    got = {proc.stdout.fileno(): b"", proc.stderr.fileno(): b""}
+    open_fds = set(got)
+    deadline = time.monotonic() + RUN_TIMEOUT
+    failures = []
+
+    # Until done, then what the pipes still hold: a process wine starts
+    # besides (a service of a new prefix) may keep them open after the
+    # target has ended, so their end is not awaited.
+    def read_until(done):
+        while open_fds:
+            finished = done()
+            left = deadline - time.monotonic()
+            if left <= 0 and not finished:
+                return False
+            ready, _, _ = select.select(list(open_fds), [], [], 0 if finished else min(left, 0.1))
+            if finished and not ready:
+                break
+            for fd in ready:
+                data = os.read(fd, 65536)
+                if data:
+                    got[fd] += data
+                else:
+                    open_fds.discard(fd)
+        return True
+
+    out_fd, err_fd = proc.stdout.fileno(), proc.stderr.fileno()
+    try:
+        asks = lambda: got[out_fd].endswith(crlf(KEY_WAIT))
+        if not read_until(lambda: asks() or proc.poll() is not None):
+            raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
+        if must_wait and asks():
+            try:
+                proc.wait(timeout=KEY_WAIT_SECONDS)
+                failures.append("ended without waiting for a key")
+            except subprocess.TimeoutExpired:
+                pass
+        try:
+            proc.stdin.write(b"\n")
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        if not read_until(lambda: proc.poll() is not None):
+            raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
+        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        status = None
+    proc.stdout.close()
+    proc.stderr.close()
+    return got[out_fd], got[err_fd], status, failures
+
+
+def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
+    """Drops the items on the target (from the installed folder, or from
+    exe_folder) and checks everything the user sees. The failures."""
+    exe_folder = exe_folder or INSTALLED
+    letter, kept_side = SIDES[target]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        files = os.path.join(tmp, "files")
+        cwd = os.path.join(tmp, "cwd")
+        os.mkdir(files)
+        os.mkdir(cwd)
+        kept = {}
+        for item in items:
+            kept.update(lay_out(files, item))
+        args = [win_path(os.path.join(files, i.name)) + ("\\" if i.kind == "folder" else "")
+                for i in items]
+        run = lambda: run_target(wine, os.path.join(exe_folder, target), args, cwd, must_wait)
+        out, err, status, failures = run()
+        # Under load wine now and then fails to start a program at all:
+        # status 1 and not a byte. The target never ends with 1.
+        if status == 1 and out == b"" and err == b"":
+            out, err, status, failures = run()
+        if status is None:
+            return ["no exit within %d s: hangs, or waits for more than one key" % RUN_TIMEOUT]
+
+        want_out, want_err = b"", b""
+        for item in items:
+            o, e = expected_streams(target, exe_folder, files, item)
+            want_out += o
+            want_err += e
+        count = lambda kinds: sum(1 for i in items if i.kind in kinds)
+        converted = count(("converted",))
+        skipped = count(("skipped",))
+        failed = len(items) - converted - skipped
+        want_out = crlf(want_out + summary(converted, skipped, failed) + KEY_WAIT)
+        want_err = crlf(want_err)
+        if out != want_out:
+            failures.append("stdout\n  got  %r\n  want %r" % (out, want_out))
+        if err != want_err:
+            failures.append("stderr\n  got  %r\n  want %r" % (err, want_err))
+        want_status = 0 if failed == 0 else 255
+        if status != want_status:
+            failures.append("status %d, want %d" % (status, want_status))
+
+        # The folder holds the inputs, what was there, and the outputs of
+        # the converted files: nothing else, nothing changed.
+        want_files = dict(kept)
+        for item in items:
+            if item.kind == "converted":
+                data = kept[item.name]
+                want_files[output_name(item.name, kept_side)] = silenced(data, letter)
+                if reference and silenced(data, letter) != reference_output(reference, data,
+                                                                            letter):
+                    failures.append("%s: the reference build writes other bytes" % item.name)
+        for root, dirs, names in os.walk(files):
+            for name in names:
+                rel = os.path.relpath(os.path.join(root, name), files)
+                if rel not in want_files:
+                    failures.append("a file left behind: %r" % rel)
+        for name, data in want_files.items():
+            path = os.path.join(files, name)
+            if not os.path.exists(path):
+                failures.append("missing: %r" % name)
+                continue
+            with open(path, "rb") as f:
+                if f.read() != data:
+                    failures.append("%r holds other bytes than it should" % name)
+    return failures
+
+
+# ---------------------------------------------------------------- the table
+
+# Names Explorer passes as they are: a batch file's cmd would split or
+# expand them (blanks, & , ; = % ^ ! and parentheses), or lose them in the
+# console's code page (é, Korean, an emoji beyond the BMP).
+AWKWARD_NAMES = [
+    "with blanks.wav", "a&b.wav", "a,b.wav", "a;b.wav", "a=b.wav", "100%.wav", "%PATH%.wav",
+    "a^b.wav", "a!b!.wav", "(take 1).wav", "a)b(.wav", "café.wav", "한국어.wav",
+    "\U0001F3B5.wav", "A & B (2), x=1; 50% ^!OS! é.wav",
+    # The naming rule: ".wav" in any letter case goes, any other name keeps
+    # its whole self.
+    "LOUD.WAV", "take.wave", "twice.wav.wav",
+]
+
+
+def rows():
+    """(label, target, items, options)"""
+    table = []
+    for i, name in enumerate(AWKWARD_NAMES):
+        table.append(("awkward name %r" % name, LEFT, [Dropped(name, seed=i)], {}))
+    table.append(("several files at once, one already converted, refused ones among them",
+                  RIGHT,
+                  [Dropped("first take.wav", seed=101),
+                   Dropped("kept.wav", "skipped", seed=102),
+                   Dropped("mono.wav", "mono", seed=103),
+                   Dropped("notes.txt", "not a WAV"),
+                   Dropped("studio 24.wav", "24-bit", seed=108),
+                   Dropped("folder", "folder"),
+                   Dropped("last & (best).wav", seed=104)],
+                  {"must_wait": True}))
+    table.append(("none failed, one skipped: status 0, and the window still waits", RIGHT,
+                  [Dropped("x.wav", seed=105), Dropped("y é.wav", seed=106),
+                   Dropped("done.wav", "skipped", seed=107)],
+                  {"must_wait": True}))
+    return table
+
+
+def usage_run(wine, target):
+    """Started with no names (a double click): how to use it, and the key."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as cwd:
+        out, err, status, failures = run_target(wine, os.path.join(INSTALLED, target), [],
+                                                cwd, True)
+        if status is None:
+            return ["no exit within %d s" % RUN_TIMEOUT]
+        if out != crlf(KEY_WAIT):
+            failures.append("stdout\n  got  %r\n  want %r" % (out, crlf(KEY_WAIT)))
+        if err != crlf(USAGE[target]):
+            failures.append("stderr\n  got  %r\n  want %r" % (err, crlf(USAGE[target])))
+        if status != 255:
+            failures.append("status %d, want 255" % status)
+        return failures
+
+
+def tool_missing_run(wine, reference):
+    """A target without sidehush.exe beside it says so for each file, and
+    leaves nothing behind."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-alone-") as alone:
+        shutil.copy(os.path.join(INSTALLED, LEFT), alone)
+        return drop(wine, LEFT, [Dropped("lonely.wav", "no tool")], reference,
+                    exe_folder=alone)
+
+
+# ---------------------------------------------------------------- a console
+
+# What wine's console adds around the text it passes on to a terminal: the
+# cursor hidden while it writes, shown again after.
+WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
+
+
+def run_on_console(wine, exe, args, cwd):
+    """Runs the target with all three streams on a new pseudo-terminal, wide
+    enough that wine's console wraps no line, which wine makes a console of:
+    the text the target and sidehush.exe write to it arrives as UTF-8. Once
+    the target asks for a key, one key is typed, without Enter. (screen,
+    status, failures); status None when it did not end in time."""
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
+
+    def on_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    proc = subprocess.Popen([wine, exe] + args, cwd=cwd, preexec_fn=on_terminal, stdin=slave,
+                            stdout=slave, stderr=slave)
+    os.close(slave)
+    screen, failures, typed = b"", [], False
+    prompt = "何かキーを押すと終了します.".encode()
+    deadline = time.monotonic() + RUN_TIMEOUT
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.1)
+            if not ready and proc.poll() is not None:
+                break
+            if ready:
+                try:
+                    data = os.read(master, 65536)
+                except OSError:  # EIO: every process holding the terminal has left
+                    break
+                screen += data
+            if not typed and prompt in screen:
+                try:
+                    proc.wait(timeout=KEY_WAIT_SECONDS)
+                    failures.append("ended without waiting for a key")
+                except subprocess.TimeoutExpired:
+                    pass
+                os.write(master, b"x")
+                typed = True
+        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        status = None
+    finally:
+        os.close(master)
+    return WINE_CURSOR.sub(b"", screen).replace(b"\r\n", b"\n"), status, failures
+
+
+def console_run(wine):
+    """On a console (as Explorer opens one) the messages are Unicode, names
+    exactly as dropped, sidehush.exe's among them; one key closes the
+    window, and it is not echoed."""
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        music, earlier = "曲 é&(1).wav", "done.wav"
+        for name, data in ((music, wav(1)), (earlier, wav(2)),
+                           (output_name(earlier, "right"), b"an earlier take")):
+            with open(os.path.join(tmp, name), "wb") as f:
+                f.write(data)
+        path, done = win_path(os.path.join(tmp, music)), win_path(os.path.join(tmp, earlier))
+        out_path = path[:-4] + "-right-only.wav"
+        lines = list(FMT_LINES)
+        # "×" takes two columns in code page 932, one on a UTF-8 terminal.
+        lines[4] = " " + lines[4]
+        fields = (1, 2, RATE, RATE * 4, 4, 16)
+        want = ("左チャンネルを消します.\n\n%s :\n" % path + '"fmt "の長さ: 16 [bytes]\n\n'
+                + "".join(line.format(v) for line, v in zip(lines, fields))
+                + '\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4)
+                + "\n%s を %sへ変換しました.\n" % (path, out_path)
+                + "%s は既にあるので, 上書きせずにスキップします.\n" % (done[:-4] + "-right-only.wav")
+                + "\n変換 1 件, スキップ 1 件, 失敗 0 件.\n何かキーを押すと終了します.\n").encode()
+        screen, status, failures = run_on_console(wine, os.path.join(INSTALLED, LEFT),
+                                                  [path, done], tmp)
+        if status is None:
+            return ["no exit within %d s: hangs, or waits for more than one key" % RUN_TIMEOUT]
+        if b"\x1b" in screen:
+            failures.append("an escape sequence besides the cursor's: %r" % screen)
+        if screen != want:
+            failures.append("console\n  got  %r\n  want %r" % (screen, want))
+        if status != 0:
+            failures.append("status %d, want 0" % status)
+        with open(os.path.join(tmp, output_name(music, "right")), "rb") as f:
+            if f.read() != silenced(wav(1), "L"):
+                failures.append("the output holds other bytes than it should")
+    return failures
+
+
+# ---------------------------------------------------------------- the texts' two forms
+
+MESSAGES_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                               os.pardir, "cli", "drop_messages.h")
+
+
+def messages_run():
+    """Each text of the drop targets is kept twice, as the message table
+    keeps its own: the Shift_JIS bytes pipes get and the UTF-8 text a
+    console gets. Read from the source, the first converted from code page
+    932 must be the second, for every text, those the runs above cannot
+    show (a name too long, an empty file that cannot be deleted) among
+    them."""
+    failures, pairs = [], {}
+    name = None
+    with open(MESSAGES_SOURCE, encoding="utf-8") as f:
+        for line in f:
+            start = re.match(r"#define (MSG_[A-Z0-9_]+) \\$", line)
+            if start:
+                name = start.group(1)
+                pairs[name] = ([], [])
+                continue
+            literal = re.match(r'\s*(u8)?"(.*)"(,?) ?\\?$', line)
+            if name and literal:
+                escaped = literal.group(2).encode("utf-8")
+                pairs[name][1 if literal.group(1) else 0].append(codecs.escape_decode(escaped)[0])
+            elif line.strip() == "":
+                name = None
+    if len(pairs) < 8:
+        failures.append("only %d texts found in %s" % (len(pairs), MESSAGES_SOURCE))
+    for name, (shift_jis, utf8) in sorted(pairs.items()):
+        shift_jis, utf8 = b"".join(shift_jis), b"".join(utf8)
+        try:
+            converted = shift_jis.decode("cp932").encode("utf-8")
+        except UnicodeDecodeError:
+            converted = None
+        if not utf8 or converted != utf8:
+            failures.append("%s: the two forms differ\n  %r\n  %r" % (name, converted, utf8))
+    return failures
+
+
+INSTALLED = None
+
+
+def main():
+    global INSTALLED
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--reference")
+    parser.add_argument("--only", help="run the checks whose label holds this text")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-zip-") as prefix:
+        subprocess.run([args.cmake, "--install", args.build_dir, "--prefix", prefix, "--strip"],
+                       stdout=subprocess.DEVNULL, check=True, timeout=RUN_TIMEOUT)
+        INSTALLED = prefix
+        failed = 0
+        missing = [n for n in (LEFT, RIGHT, TOOL) if not os.path.isfile(os.path.join(prefix, n))]
+        if missing:
+            print("FAIL the zip's top folder lacks %s" % ", ".join(missing))
+            return 1
+        checks = [(label, lambda t=t, i=i, o=o: drop(args.wine, t, i, args.reference, **o))
+                  for label, t, i, o in rows()]
+        checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
+                   for t in (LEFT, RIGHT)]
+        checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
+        checks.append(("every text: its Shift_JIS bytes say what its UTF-8 text says",
+                       messages_run))
+        checks.append(("no sidehush.exe beside the target",
+                       lambda: tool_missing_run(args.wine, args.reference)))
+        for label, check in checks:
+            if args.only and args.only not in label:
+                continue
+            failures = check()
+            print("%s %s" % ("FAIL" if failures else "ok  ", label))
+            for f in failures:
+                print("  " + f)
+            failed += bool(failures)
+        print("%d of %d failed" % (failed, len(checks)))
+        return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
