@@ -38,9 +38,9 @@ SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8
 // Silences the frames in bytes[0, count), count being whole frames. The
 // bulk goes in blocks of eight words, a shape that g++ and clang++ turn
 // into 16-byte vector instructions even at -O2 (a loop of single words they
-// leave scalar there), four to an iteration at -O3; then the few bytes
-// after the last whole block, with the same pattern (blocks start at
-// multiples of 8).
+// leave scalar there), the block unrolled into one iteration (g++ -O2 would
+// keep a loop of four vectors: a third slower); then the few bytes after the
+// last whole block, with the same pattern (blocks start at multiples of 8).
 void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
 {
     std::uint64_t keep;
@@ -49,6 +49,7 @@ void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilenceP
     std::memcpy(&fill, p.fill, kWordSize);
     const std::size_t blockBytes = count - count % kBlockSize;
     for (std::size_t block = 0; block < blockBytes; block += kBlockSize) {
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < kBlockSize; i += kWordSize) {
             std::uint64_t word;
             std::memcpy(&word, bytes + block + i, kWordSize);
