@@ -132,8 +132,8 @@ def ratio_cell(t, num, den, digits):
 
 
 def table(results_dir, title, check_targets):
-    for clock, label in (("cpu", "CPU time, user + system"), ("wall", "wall time")):
-        failures = clock_table(results_dir, f"{title}, {label}", clock)
+    failures = clock_table(results_dir, f"{title}, CPU time, user + system", "cpu")
+    clock_table(results_dir, f"{title}, wall time", "wall")
     if not check_targets:
         return
     targets = ", ".join(label for label, *_ in TARGETS) + ", sidehush max RSS < 4 MiB"

@@ -119,13 +119,12 @@ BatchSilenceFn batchSilenceFastest()
     return batchSilencePortable;
 }
 
-namespace {
-
-// Copies frameCount frames of frameSize bytes. A short read still writes
-// every whole frame it got before failing, as a frame-by-frame copy would.
+// A short read still writes every whole frame it got before failing, as a
+// frame-by-frame copy would.
 int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-               std::uint32_t frameCount, std::size_t frameSize, const SilencePattern& pattern)
+               std::uint32_t frameCount, std::size_t frameSize, int channel, std::uint8_t silence)
 {
+    const SilencePattern pattern = silencePatternMake(frameSize, channel, silence);
     // Aligned to a cache line, so that no vector straddles two.
     alignas(64) std::uint8_t batch[kFrameBatchBytes];
     const std::size_t framesPerBatch = kFrameBatchBytes / frameSize;
@@ -143,22 +142,6 @@ int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
     return 0;
 }
 
-int data8Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-               std::int32_t dataSize, int channel)
-{
-    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 1), kFrame8Size,
-                      silencePatternMake(kFrame8Size, channel, kSilence8));
-}
-
-int data16Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-                std::int32_t dataSize, int channel)
-{
-    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 2), kFrame16Size,
-                      silencePatternMake(kFrame16Size, channel, kSilence16Byte));
-}
-
-}  // namespace
-
 std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {
     const unsigned shift = bytesPerSample == 1 ? 1 : 2;
@@ -167,29 +150,23 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return data8Write(batchSilenceFastest(), in, out, dataSize, channel);
+    return framesCopy(batchSilenceFastest(), in, out, wavFrameCount(dataSize, 1), kFrame8Size,
+                      channel, kSilence8);
 }
 
 int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return data16Write(batchSilenceFastest(), in, out, dataSize, channel);
-}
-
-int wavDataWriteWith(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-                     std::int64_t dataOffset, std::int32_t dataSize,
-                     std::uint16_t bytesPerSample, int channel)
-{
-    // A stream that cannot be positioned would be read from the wrong place.
-    if (fileSeek(in, dataOffset) != 0)
-        return -1;
-    if (bytesPerSample == 1)
-        return data8Write(batchSilence, in, out, dataSize, channel);
-    return data16Write(batchSilence, in, out, dataSize, channel);
+    return framesCopy(batchSilenceFastest(), in, out, wavFrameCount(dataSize, 2), kFrame16Size,
+                      channel, kSilence16Byte);
 }
 
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel)
 {
-    return wavDataWriteWith(batchSilenceFastest(), in, out, dataOffset, dataSize,
-                            bytesPerSample, channel);
+    // A stream that cannot be positioned would be read from the wrong place.
+    if (fileSeek(in, dataOffset) != 0)
+        return -1;
+    if (bytesPerSample == 1)
+        return wavData8Write(in, out, dataSize, channel);
+    return wavData16Write(in, out, dataSize, channel);
 }

@@ -156,12 +156,14 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t data
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     Result r{-2, {}};
-    if (in != nullptr && out != nullptr)
-        r.status = loop != nullptr
-                       ? wavDataWriteWith(loop, in, out, kDataOffset, dataSize,
-                                          layout.bytesPerSample, layout.channel)
-                       : wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
-                                      layout.channel);
+    const auto frameSize = static_cast<std::size_t>(frameSizeOf(layout));
+    const std::uint8_t silence = layout.bytesPerSample == 1 ? 0x80 : 0x00;
+    if (in != nullptr && out != nullptr && loop == nullptr)
+        r.status = wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
+                                layout.channel);
+    else if (in != nullptr && out != nullptr && std::fseek(in, kDataOffset, SEEK_SET) == 0)
+        r.status = framesCopy(loop, in, out, wavFrameCount(dataSize, layout.bytesPerSample),
+                              frameSize, layout.channel, silence);
     if (in != nullptr)
         std::fclose(in);
     if (out != nullptr)
