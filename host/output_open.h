@@ -7,8 +7,19 @@
 
 #include "host/file_io.h"
 
-// What one way came to: the outcome in *opened, or the name found to stand
-// for nothing (to be created) or, since it was looked up, for a file (to be
+// Whether the output is the file the input's name stands for. A name that
+// stands for nothing now cannot be the output; any other failure to read
+// either identity (an I/O error, say) leaves the question open.
+enum class SameFile { no, yes, unknown };
+
+// The refusal of an output that is, or may be, the input.
+inline OutputOpen outputRefusal(SameFile same)
+{
+    return same == SameFile::yes ? OutputOpen::isInput : OutputOpen::identityUnknown;
+}
+
+// What one way came to: the outcome, in *opened; or the name found to stand
+// for nothing (to be created), or since it was looked up for a file (to be
 // opened).
 enum class OutputTry { settled, nameFree, nameTaken };
 
@@ -22,16 +33,5 @@ OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std:
 // the name has come to stand for a file.
 OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
                           OutputOpen* opened);
-
-// Whether the output is the file the input's name stands for. A name that
-// stands for nothing now cannot be the output; any other failure to read
-// either identity (an I/O error, say) leaves the question open.
-enum class SameFile { no, yes, unknown };
-
-// The refusal for an output that may be the input.
-inline OutputOpen outputRefusal(SameFile same)
-{
-    return same == SameFile::yes ? OutputOpen::isInput : OutputOpen::identityUnknown;
-}
 
 #endif
