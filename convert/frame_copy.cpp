@@ -95,18 +95,17 @@ __attribute__((target("avx2"))) void batchSilenceAvx2(std::uint8_t* bytes, std::
     }
     batchSilencePortable(bytes + stepBytes, count - stepBytes, p);
 }
+#endif
 
 bool cpuHasAvx2()
 {
+#ifdef SIDEHUSH_AVX2_LOOP
     __builtin_cpu_init();  // harmless when the start-up code has run it already
     return __builtin_cpu_supports("avx2");
-}
 #else
-bool cpuHasAvx2()
-{
     return false;
-}
 #endif
+}
 
 // A plain function pointer, not an ifunc or target_clones: those need the
 // dynamic loader's help, which mingw-w64 and static musl builds lack.
