@@ -13,9 +13,10 @@
       compile_commands.json: the table then says what binary it timed.
   bench.py table RESULTS_DIR TITLE [--targets]
       Reads the hyperfine JSON exports (RESULTS_DIR/<input>.<round>.json) and
-      the GNU time figures (RESULTS_DIR/<input>.<tool>.rss, KiB) and prints a
-      Markdown table of median times, ratios and maximum resident memory;
-      with --targets, then whether sidehush met its targets at every size.
+      the GNU time figures (RESULTS_DIR/<input>.<tool>.rss, KiB) and prints two
+      Markdown tables of medians, CPU time (user + system) then wall time,
+      with ratios and maximum resident memory; with --targets, then whether
+      sidehush met its targets, in CPU time, at every size.
 """
 import glob
 import json
@@ -26,9 +27,10 @@ import sys
 
 CHUNK = 1 << 20
 SAMPLE_RATE = 44100
-TOOLS = ["sidehush", "sox", "ffmpeg", "dd", "cat"]
+TOOLS = ["sidehush", "versus", "sox", "ffmpeg", "dd", "cat"]
 TARGETS = [  # (label, numerator, denominator, bound, the ratio must be below the bound)
     ("sidehush/dd <= 1.05", "sidehush", "dd", 1.05, True),
+    ("versus/dd <= 1.05", "versus", "dd", 1.05, True),
     ("sox/sidehush >= 5", "sox", "sidehush", 5.0, False),
     ("ffmpeg/sidehush >= 3", "ffmpeg", "sidehush", 3.0, False),
 ]
@@ -100,13 +102,17 @@ def input_order(name):
     return (-int(bits.rstrip("bit")), int(mib.rstrip("MiB")))
 
 
-def medians(results_dir):
+def medians(results_dir, clock):
+    """Per input and tool, the median and the count of one clock's times:
+    "wall", or "cpu" (user + system; each export holds one run)."""
     times = {}
     for path in glob.glob(os.path.join(results_dir, "*.json")):
         name = os.path.basename(path).split(".")[0]
         with open(path) as f:
             for result in json.load(f)["results"]:
-                times.setdefault(name, {}).setdefault(result["command"], []).extend(result["times"])
+                got = (result["times"] if clock == "wall"
+                       else [result["user"] + result["system"]])
+                times.setdefault(name, {}).setdefault(result["command"], []).extend(got)
     return {name: {tool: (statistics.median(t), len(t)) for tool, t in per_tool.items()}
             for name, per_tool in times.items()}
 
@@ -119,42 +125,60 @@ def rss_kib(results_dir, name, tool):
         return None
 
 
+def ratio_cell(t, num, den, digits):
+    if num not in t or den not in t:
+        return "-"
+    return f"{t[num] / t[den]:.{digits}f}"
+
+
 def table(results_dir, title, check_targets):
-    med = medians(results_dir)
-    names = sorted(med, key=input_order)
-    runs = min(n for per_tool in med.values() for _, n in per_tool.values())
-    print(f"{title} (median of {runs} interleaved runs; time in s; max RSS in MiB)\n")
-    print("| input | sidehush | sox | ffmpeg | dd | cat | sidehush/dd | sidehush/cat "
-          "| sox/sidehush | ffmpeg/sidehush | sidehush GiB/s "
-          "| max RSS sidehush / sox / ffmpeg / dd / cat |")
-    print("|---" * 12 + "|")
-    failures = []
-    for name in names:
-        t = {tool: med[name][tool][0] for tool in TOOLS}
-        rss = [rss_kib(results_dir, name, tool) for tool in TOOLS]
-        gib = int(name.split("-")[1].rstrip("MiB")) / 1024
-        cells = [name] + [f"{t[tool]:.3f}" for tool in TOOLS]
-        cells += [f"{t['sidehush'] / t['dd']:.2f}", f"{t['sidehush'] / t['cat']:.2f}",
-                  f"{t['sox'] / t['sidehush']:.1f}", f"{t['ffmpeg'] / t['sidehush']:.1f}",
-                  f"{gib / t['sidehush']:.2f}"]
-        cells.append(" / ".join("?" if k is None else f"{k / 1024:.1f}" for k in rss))
-        print("| " + " | ".join(cells) + " |")
-        for label, num, den, bound, below in TARGETS:
-            ratio = t[num] / t[den]
-            if (ratio > bound) if below else (ratio < bound):
-                failures.append(f"{name}: {label} not met ({ratio:.2f})")
-        if rss[0] is None or rss[0] >= RSS_LIMIT_KIB:
-            failures.append(f"{name}: sidehush max RSS below 4 MiB not met ({rss[0]} KiB)")
-    print()
+    failures = clock_table(results_dir, f"{title}, CPU time, user + system", "cpu")
+    clock_table(results_dir, f"{title}, wall time", "wall")
     if not check_targets:
         return
     targets = ", ".join(label for label, *_ in TARGETS) + ", sidehush max RSS < 4 MiB"
     if failures:
-        print(f"Targets ({targets}):")
+        print(f"Targets in CPU time ({targets}):")
         for line in failures:
             print(f"  {line}")
     else:
-        print(f"Targets met at every size: {targets}.")
+        print(f"Targets met in CPU time at every size: {targets}.")
+
+
+def clock_table(results_dir, title, clock):
+    """Prints one table; the targets it does not meet, for the CPU clock."""
+    med = medians(results_dir, clock)
+    names = sorted(med, key=input_order)
+    tools = [tool for tool in TOOLS if any(tool in per_tool for per_tool in med.values())]
+    runs = min(n for per_tool in med.values() for _, n in per_tool.values())
+    ratios = [("sidehush", "dd", 3), ("versus", "dd", 3), ("versus", "sidehush", 3),
+              ("sidehush", "cat", 2), ("sox", "sidehush", 1), ("ffmpeg", "sidehush", 1)]
+    ratios = [r for r in ratios if r[0] in tools and r[1] in tools]
+    print(f"{title} (median of {runs} interleaved runs; time in s; max RSS in MiB)\n")
+    print("| input | " + " | ".join(tools) + " | "
+          + " | ".join(f"{num}/{den}" for num, den, _ in ratios)
+          + " | sidehush GiB/s | max RSS " + " / ".join(tools) + " |")
+    print("|---" * (len(tools) + len(ratios) + 3) + "|")
+    failures = []
+    for name in names:
+        t = {tool: med[name][tool][0] for tool in tools}
+        rss = [rss_kib(results_dir, name, tool) for tool in tools]
+        gib = int(name.split("-")[1].rstrip("MiB")) / 1024
+        cells = [name] + [f"{t[tool]:.3f}" for tool in tools]
+        cells += [ratio_cell(t, num, den, digits) for num, den, digits in ratios]
+        cells.append(f"{gib / t['sidehush']:.2f}")
+        cells.append(" / ".join("?" if k is None else f"{k / 1024:.1f}" for k in rss))
+        print("| " + " | ".join(cells) + " |")
+        for label, num, den, bound, below in TARGETS:
+            if num not in t or den not in t:
+                continue
+            ratio = t[num] / t[den]
+            if (ratio > bound) if below else (ratio < bound):
+                failures.append(f"{name}: {label} not met ({ratio:.3f})")
+        if rss[0] is None or rss[0] >= RSS_LIMIT_KIB:
+            failures.append(f"{name}: sidehush max RSS below 4 MiB not met ({rss[0]} KiB)")
+    print()
+    return failures
 
 
 def main():

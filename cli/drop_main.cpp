@@ -18,13 +18,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/drop_messages.h"
 #include "host/args.h"
 #include "host/drop_windows.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "host/win_names.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 
 #if !defined(SIDEHUSH_DROP_SILENCE_RIGHT)
 #error "SIDEHUSH_DROP_SILENCE_RIGHT must be 0 (the left channel silenced) or 1 (the right)"

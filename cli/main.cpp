@@ -7,7 +7,7 @@
 #include "host/args.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 #include "wav/wav_reader.h"
 
 namespace {
@@ -97,9 +97,12 @@ int sidehushRun(int argc, char** argv)
 // narrows them (host/args.h); POSIX hands main the bytes.
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv)
-#else
-int main(int argc, char** argv)
-#endif
 {
     return sidehushRun(argc, hostArgs(argc, argv));
 }
+#else
+int main(int argc, char** argv)
+{
+    return sidehushRun(argc, argv);
+}
+#endif

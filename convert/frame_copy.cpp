@@ -38,9 +38,9 @@ SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8
 // Silences the frames in bytes[0, count), count being whole frames. The
 // bulk goes in blocks of eight words, a shape that g++ and clang++ turn
 // into 16-byte vector instructions even at -O2 (a loop of single words they
-// leave scalar there), four to an iteration at -O3; then the few bytes
-// after the last whole block, with the same pattern (blocks start at
-// multiples of 8).
+// leave scalar there), the block unrolled into one iteration (g++ -O2 would
+// keep a loop of four vectors: a third slower); then the few bytes after the
+// last whole block, with the same pattern (blocks start at multiples of 8).
 void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilencePattern& p)
 {
     std::uint64_t keep;
@@ -49,6 +49,7 @@ void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilenceP
     std::memcpy(&fill, p.fill, kWordSize);
     const std::size_t blockBytes = count - count % kBlockSize;
     for (std::size_t block = 0; block < blockBytes; block += kBlockSize) {
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < kBlockSize; i += kWordSize) {
             std::uint64_t word;
             std::memcpy(&word, bytes + block + i, kWordSize);
@@ -94,18 +95,17 @@ __attribute__((target("avx2"))) void batchSilenceAvx2(std::uint8_t* bytes, std::
     }
     batchSilencePortable(bytes + stepBytes, count - stepBytes, p);
 }
+#endif
 
 bool cpuHasAvx2()
 {
+#ifdef SIDEHUSH_AVX2_LOOP
     __builtin_cpu_init();  // harmless when the start-up code has run it already
     return __builtin_cpu_supports("avx2");
-}
 #else
-bool cpuHasAvx2()
-{
     return false;
-}
 #endif
+}
 
 // A plain function pointer, not an ifunc or target_clones: those need the
 // dynamic loader's help, which mingw-w64 and static musl builds lack.
@@ -118,13 +118,12 @@ BatchSilenceFn batchSilenceFastest()
     return batchSilencePortable;
 }
 
-namespace {
-
-// Copies frameCount frames of frameSize bytes. A short read still writes
-// every whole frame it got before failing, as a frame-by-frame copy would.
+// A short read still writes every whole frame it got before failing, as a
+// frame-by-frame copy would.
 int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-               std::uint32_t frameCount, std::size_t frameSize, const SilencePattern& pattern)
+               std::uint32_t frameCount, std::size_t frameSize, int channel, std::uint8_t silence)
 {
+    const SilencePattern pattern = silencePatternMake(frameSize, channel, silence);
     // Aligned to a cache line, so that no vector straddles two.
     alignas(64) std::uint8_t batch[kFrameBatchBytes];
     const std::size_t framesPerBatch = kFrameBatchBytes / frameSize;
@@ -142,22 +141,6 @@ int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
     return 0;
 }
 
-int data8Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-               std::int32_t dataSize, int channel)
-{
-    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 1), kFrame8Size,
-                      silencePatternMake(kFrame8Size, channel, kSilence8));
-}
-
-int data16Write(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-                std::int32_t dataSize, int channel)
-{
-    return framesCopy(batchSilence, in, out, wavFrameCount(dataSize, 2), kFrame16Size,
-                      silencePatternMake(kFrame16Size, channel, kSilence16Byte));
-}
-
-}  // namespace
-
 std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {
     const unsigned shift = bytesPerSample == 1 ? 1 : 2;
@@ -166,29 +149,23 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return data8Write(batchSilenceFastest(), in, out, dataSize, channel);
+    return framesCopy(batchSilenceFastest(), in, out, wavFrameCount(dataSize, 1), kFrame8Size,
+                      channel, kSilence8);
 }
 
 int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel)
 {
-    return data16Write(batchSilenceFastest(), in, out, dataSize, channel);
-}
-
-int wavDataWriteWith(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-                     std::int64_t dataOffset, std::int32_t dataSize,
-                     std::uint16_t bytesPerSample, int channel)
-{
-    // A stream that cannot be positioned would be read from the wrong place.
-    if (fileSeek(in, dataOffset) != 0)
-        return -1;
-    if (bytesPerSample == 1)
-        return data8Write(batchSilence, in, out, dataSize, channel);
-    return data16Write(batchSilence, in, out, dataSize, channel);
+    return framesCopy(batchSilenceFastest(), in, out, wavFrameCount(dataSize, 2), kFrame16Size,
+                      channel, kSilence16Byte);
 }
 
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel)
 {
-    return wavDataWriteWith(batchSilenceFastest(), in, out, dataOffset, dataSize,
-                            bytesPerSample, channel);
+    // A stream that cannot be positioned would be read from the wrong place.
+    if (fileSeek(in, dataOffset) != 0)
+        return -1;
+    if (bytesPerSample == 1)
+        return wavData8Write(in, out, dataSize, channel);
+    return wavData16Write(in, out, dataSize, channel);
 }

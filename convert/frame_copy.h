@@ -32,17 +32,17 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel);
 
-// wavDataWrite with the given silencing loop (convert/silence_loops.h) in
-// place of the fastest one the CPU runs: the tests run each loop through
-// the whole copy.
-int wavDataWriteWith(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
-                     std::int64_t dataOffset, std::int32_t dataSize,
-                     std::uint16_t bytesPerSample, int channel);
-
 // 8-bit frames of two unsigned bytes; silence is 0x80.
 int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
 
 // 16-bit frames of two signed little-endian samples; silence is 0.
 int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
+
+// The batch loop of both: copies frameCount frames of frameSize bytes from
+// the stream's position, each sample number channel made of silence bytes,
+// through the given silencing loop (convert/silence_loops.h; the frame loops
+// take the fastest the CPU runs, the tests each one). 0 or -1 as above.
+int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
+               std::uint32_t frameCount, std::size_t frameSize, int channel, std::uint8_t silence);
 
 #endif

@@ -40,7 +40,9 @@ void batchSilencePortable(std::uint8_t* bytes, std::size_t count, const SilenceP
 void batchSilenceAvx2(std::uint8_t* bytes, std::size_t count, const SilencePattern& p);
 #endif
 
-// Whether this CPU runs the AVX2 loop (false on builds without one).
+// Whether this CPU runs the AVX2 loop: it reports AVX2 itself (AVX alone
+// is not enough), and the system keeps its registers; false on builds
+// without the loop.
 bool cpuHasAvx2();
 
 // The fastest loop this CPU runs.

@@ -2,7 +2,7 @@
 
 #include "convert/frame_copy.h"
 #include "host/file_io.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 #include "wav/wav_layout.h"
 
 namespace {
@@ -77,18 +77,18 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
     std::FILE* out = nullptr;
-    const int opened = outputFileOpen(outputPath, inputPath, &out);
-    if (opened == kOutputIsInput) {
+    switch (outputFileOpen(outputPath, inputPath, &out)) {
+    case OutputOpen::opened:
+        break;
+    case OutputOpen::isInput:
         messagePrint(text.err, MSG_SAME_FILE, messageName(text.err, outputPath));
         return -1;
-    }
     // Not known to be the input, nor known not to be: refused as well, in
     // words that say so.
-    if (opened == kOutputIdentityUnknown) {
+    case OutputOpen::identityUnknown:
         messagePrint(text.err, MSG_SAME_FILE_UNKNOWN, messageName(text.err, outputPath));
         return -1;
-    }
-    if (opened != kOutputOpened) {
+    case OutputOpen::failed:
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
         return -1;
     }

@@ -9,15 +9,8 @@
 #ifndef SIDEHUSH_HOST_ARGS_H
 #define SIDEHUSH_HOST_ARGS_H
 
-#ifdef _WIN32
-// The arguments as WTF-8, NULL-terminated; null for a command line too long
-// to hold, which counts as one not understood.
+// Windows: the arguments as WTF-8, NULL-terminated; null for a command
+// line too long to hold, which counts as one not understood.
 char** hostArgs(int argc, wchar_t** argv);
-#else
-inline char** hostArgs(int, char** argv)
-{
-    return argv;
-}
-#endif
 
 #endif

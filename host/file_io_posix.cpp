@@ -1,7 +1,7 @@
 // The file services on a POSIX host: names are the bytes given, identities
 // are device and inode numbers, and every check is made with fstat on the
 // descriptor that is then used.
-#include "host/file_io.h"
+#include "host/output_open.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,24 +29,21 @@ int identityOpen(const char* path)
 #endif
 }
 
-// Whether the output, open as outFd, is the file inputPath names: one of
-// kOutputOpened (it is not), kOutputIsInput, kOutputIdentityUnknown. A name
-// that stands for nothing now cannot be the output; any other failure to
-// read either identity (EIO, say) leaves the question open.
-int outputIdentityCheck(int outFd, const char* inputPath)
+// Whether the output, open as outFd, is the file inputPath names.
+SameFile outputSameAsInput(int outFd, const char* inputPath)
 {
     struct stat out;
     if (fstat(outFd, &out) != 0)
-        return kOutputIdentityUnknown;
+        return SameFile::unknown;
     const int inFd = identityOpen(inputPath);
     if (inFd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? kOutputOpened : kOutputIdentityUnknown;
+        return errno == ENOENT || errno == ENOTDIR ? SameFile::no : SameFile::unknown;
     struct stat in;
     const bool known = fstat(inFd, &in) == 0;
     close(inFd);
     if (!known)
-        return kOutputIdentityUnknown;
-    return sameFile(in, out) ? kOutputIsInput : kOutputOpened;
+        return SameFile::unknown;
+    return sameFile(in, out) ? SameFile::yes : SameFile::no;
 }
 
 // Empties the output if it is a regular file; a FIFO or a device is written
@@ -61,43 +58,14 @@ int outputEmpty(int fd)
     return ftruncate(fd, 0) == 0 ? 0 : -1;
 }
 
-// How often the open of an existing output and the creation of a new one
-// are tried in turn, should the name keep appearing and vanishing between
-// the two; after that the open fails.
-constexpr int kOutputOpenTries = 8;
-
-// Found on the way, besides the results of outputFileOpen: the name stands
-// for nothing (to be created), or for a file again (to be opened).
-constexpr int kOutputAbsent = 1;
-constexpr int kOutputPresent = 2;
-
-// An existing output, opened without creating or emptying anything, and
-// emptied only once it is known not to be the input. As fopen's "wb" opens
-// it, but for O_TRUNC: a FIFO still waits for its reader here, as it always
-// did. kOutputAbsent when the name stands for nothing.
-int existingOutputOpen(const char* outputPath, const char* inputPath, int* fd)
+// The output's descriptor as a C stream; on failure it is closed.
+OutputTry outputStreamMake(int fd, std::FILE** out, OutputOpen* opened)
 {
-    *fd = open(outputPath, O_WRONLY | O_NOCTTY);
-    if (*fd < 0)
-        return errno == ENOENT ? kOutputAbsent : kOutputOpenFailed;
-    int found = outputIdentityCheck(*fd, inputPath);
-    if (found == kOutputOpened && outputEmpty(*fd) != 0)
-        found = kOutputOpenFailed;
-    if (found != kOutputOpened)
-        close(*fd);
-    return found;
-}
-
-// A new output: created only if the name stands for nothing (O_EXCL), so
-// it cannot be the input or any other file. Mode 0666 less the umask, as
-// fopen creates files. kOutputPresent when the name has come to stand for
-// a file since it was looked up.
-int newOutputCreate(const char* outputPath, int* fd)
-{
-    *fd = open(outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    if (*fd >= 0)
-        return kOutputOpened;
-    return errno == EEXIST ? kOutputPresent : kOutputOpenFailed;
+    *out = fdopen(fd, "wb");
+    if (*out == nullptr)
+        close(fd);
+    *opened = *out != nullptr ? OutputOpen::opened : OutputOpen::failed;
+    return OutputTry::settled;
 }
 
 }  // namespace
@@ -137,27 +105,36 @@ std::FILE* inputFileOpen(const char* path)
     return in;
 }
 
-int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out)
+// As fopen's "wb" opens it, but for O_TRUNC: a FIFO still waits for its
+// reader here, as it always did.
+OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
+                             OutputOpen* opened)
 {
-    int fd = -1;
-    int found = kOutputPresent;
-    for (int tries = 0; tries < kOutputOpenTries && found == kOutputPresent; ++tries) {
-        found = existingOutputOpen(outputPath, inputPath, &fd);
-        if (found == kOutputAbsent)
-            found = newOutputCreate(outputPath, &fd);
-    }
-    if (found != kOutputOpened)
-        return found < 0 ? found : kOutputOpenFailed;
-    std::FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) {
-        close(fd);
-        return kOutputOpenFailed;
-    }
-    *out = stream;
-    return kOutputOpened;
+    const int fd = open(outputPath, O_WRONLY | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT)
+        return OutputTry::nameFree;
+    *opened = OutputOpen::failed;
+    if (fd < 0)
+        return OutputTry::settled;
+    const SameFile same = outputSameAsInput(fd, inputPath);
+    if (same == SameFile::no && outputEmpty(fd) == 0)
+        return outputStreamMake(fd, out, opened);
+    if (same != SameFile::no)
+        *opened = outputRefusal(same);
+    close(fd);
+    return OutputTry::settled;
 }
 
-const char* fileNameShown(const char* path)
+// O_EXCL: a new output cannot be the input or any other file. Mode 0666
+// less the umask, as fopen creates files.
+OutputTry newOutputCreate(const char* outputPath, const char*, std::FILE** out,
+                          OutputOpen* opened)
 {
-    return path;
+    const int fd = open(outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    if (fd < 0 && errno == EEXIST)
+        return OutputTry::nameTaken;
+    *opened = OutputOpen::failed;
+    if (fd < 0)
+        return OutputTry::settled;
+    return outputStreamMake(fd, out, opened);
 }

@@ -2,7 +2,7 @@
 // and are widened only to open, through the form that lifts the MAX_PATH
 // limit; identities are the volume serial number and the file index, read
 // from the handle that is then used, and the handle becomes a C stream.
-#include "host/file_io.h"
+#include "host/output_open.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -13,9 +13,6 @@
 #include "host/win_names.h"
 
 namespace {
-
-// Room for the longest name in code page 932 (at most 2 bytes a unit).
-constexpr std::size_t kShownBytes = 2 * (kWinPathUnits - 1) + 1;
 
 // CreateFileW on the file the WTF-8 name stands for, opened through the same
 // form whatever the purpose, so that the identity check and the open that
@@ -39,83 +36,27 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Whether the output, an open disk file, is the file inputPath names: one
-// of kOutputOpened (it is not), kOutputIsInput, kOutputIdentityUnknown. The
+// Whether the output, an open disk file, is the file inputPath names. The
 // input is opened only to be identified: no access rights, every sharing
-// mode, and directories allowed. A name that stands for nothing now cannot
-// be the output; any other failure to read either identity leaves the
-// question open.
-int outputIdentityCheck(HANDLE out, const char* inputPath)
+// mode, and directories allowed.
+SameFile outputSameAsInput(HANDLE out, const char* inputPath)
 {
     BY_HANDLE_FILE_INFORMATION outInfo;
     if (GetFileInformationByHandle(out, &outInfo) == 0)
-        return kOutputIdentityUnknown;
+        return SameFile::unknown;
     HANDLE in = fileOpen(inputPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (in == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? kOutputOpened
-                   : kOutputIdentityUnknown;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SameFile::no
+                                                                             : SameFile::unknown;
     }
     BY_HANDLE_FILE_INFORMATION inInfo;
     const bool known = GetFileInformationByHandle(in, &inInfo) != 0;
     CloseHandle(in);
     if (!known)
-        return kOutputIdentityUnknown;
-    return sameFile(inInfo, outInfo) ? kOutputIsInput : kOutputOpened;
-}
-
-// How often the open of an existing output and the creation of a new one
-// are tried in turn, should the name keep appearing and vanishing between
-// the two; after that the open fails.
-constexpr int kOutputOpenTries = 8;
-
-// Found on the way, besides the results of outputFileOpen: the name stands
-// for nothing (to be created), or for a file again (to be opened).
-constexpr int kOutputAbsent = 1;
-constexpr int kOutputPresent = 2;
-
-// An existing output, opened without creating or emptying anything
-// (OPEN_EXISTING), and emptied only once it is known not to be the input.
-// A device (NUL) or a pipe cannot be the input, a disk file, and has
-// nothing to empty. kOutputAbsent when the name stands for nothing.
-int existingOutputOpen(const char* outputPath, const char* inputPath, HANDLE* h)
-{
-    *h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL);
-    if (*h == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? kOutputAbsent : kOutputOpenFailed;
-    if (GetFileType(*h) != FILE_TYPE_DISK)
-        return kOutputOpened;
-    int found = outputIdentityCheck(*h, inputPath);
-    if (found == kOutputOpened && SetEndOfFile(*h) == 0)  // at 0, where the open left it
-        found = kOutputOpenFailed;
-    if (found != kOutputOpened)
-        CloseHandle(*h);
-    return found;
-}
-
-// A new output, created only if the name stands for nothing (CREATE_NEW).
-// A new file cannot be the input, but a new stream of one can: "in.wav:x"
-// is a named stream of the input's own file, with its identity. So what was
-// created is checked all the same and, if refused, deleted through its
-// handle before it is closed: the refusal leaves the input's file as it
-// was. kOutputPresent when the name has come to stand for a file since it
-// was looked up.
-int newOutputCreate(const char* outputPath, const char* inputPath, HANDLE* h)
-{
-    *h = fileOpen(outputPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-    if (*h == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_EXISTS ? kOutputPresent : kOutputOpenFailed;
-    const int found = outputIdentityCheck(*h, inputPath);
-    if (found != kOutputOpened) {
-        FILE_DISPOSITION_INFO gone = {TRUE};
-        SetFileInformationByHandle(*h, FileDispositionInfo, &gone, sizeof gone);
-        CloseHandle(*h);
-    }
-    return found;
+        return SameFile::unknown;
+    return sameFile(inInfo, outInfo) ? SameFile::yes : SameFile::no;
 }
 
 // The handle as a C stream; on failure the handle is closed.
@@ -130,6 +71,14 @@ std::FILE* streamFromHandle(HANDLE h, int flags, const char* mode)
     if (stream == nullptr)
         _close(fd);  // closes the handle with it
     return stream;
+}
+
+// The output's handle as a C stream; on failure it is closed.
+OutputTry outputStreamMake(HANDLE h, std::FILE** out, OutputOpen* opened)
+{
+    *out = streamFromHandle(h, _O_WRONLY | _O_BINARY, "wb");
+    *opened = *out != nullptr ? OutputOpen::opened : OutputOpen::failed;
+    return OutputTry::settled;
 }
 
 }  // namespace
@@ -161,30 +110,50 @@ std::FILE* inputFileOpen(const char* path)
     return streamFromHandle(h, _O_RDONLY | _O_BINARY, "rb");
 }
 
-int outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out)
+// OPEN_EXISTING. A device (NUL) or a pipe cannot be the input, a disk
+// file, and has nothing to empty.
+OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
+                             OutputOpen* opened)
 {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    int found = kOutputPresent;
-    for (int tries = 0; tries < kOutputOpenTries && found == kOutputPresent; ++tries) {
-        found = existingOutputOpen(outputPath, inputPath, &h);
-        if (found == kOutputAbsent)
-            found = newOutputCreate(outputPath, inputPath, &h);
-    }
-    if (found != kOutputOpened)
-        return found < 0 ? found : kOutputOpenFailed;
-    std::FILE* stream = streamFromHandle(h, _O_WRONLY | _O_BINARY, "wb");
-    if (stream == nullptr)
-        return kOutputOpenFailed;
-    *out = stream;
-    return kOutputOpened;
+    HANDLE h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
+        return OutputTry::nameFree;
+    *opened = OutputOpen::failed;
+    if (h == INVALID_HANDLE_VALUE)
+        return OutputTry::settled;
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        return outputStreamMake(h, out, opened);
+    const SameFile same = outputSameAsInput(h, inputPath);
+    if (same == SameFile::no && SetEndOfFile(h) != 0)  // at 0, where the open left it
+        return outputStreamMake(h, out, opened);
+    if (same != SameFile::no)
+        *opened = outputRefusal(same);
+    CloseHandle(h);
+    return OutputTry::settled;
 }
 
-const char* fileNameShown(const char* path)
+// CREATE_NEW. A new file cannot be the input, but a new stream of one can:
+// "in.wav:x" is a named stream of the input's own file, with its identity.
+// So what was created is checked all the same and, if refused, deleted
+// through its handle before it is closed: the refusal leaves the input's
+// file as it was.
+OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
+                          OutputOpen* opened)
 {
-    static char shown[2][kShownBytes];
-    static int next = 0;
-    char* slot = shown[next];
-    next = 1 - next;
-    winNameShown(path, slot, kShownBytes);
-    return slot;
+    HANDLE h = fileOpen(outputPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        return OutputTry::nameTaken;
+    *opened = OutputOpen::failed;
+    if (h == INVALID_HANDLE_VALUE)
+        return OutputTry::settled;
+    const SameFile same = outputSameAsInput(h, inputPath);
+    if (same == SameFile::no)
+        return outputStreamMake(h, out, opened);
+    *opened = outputRefusal(same);
+    FILE_DISPOSITION_INFO gone = {TRUE};
+    SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    CloseHandle(h);
+    return OutputTry::settled;
 }

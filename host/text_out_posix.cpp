@@ -6,6 +6,7 @@
 #include "host/text_out.h"
 
 #include <clocale>
+#include <cstdarg>
 #include <cstring>
 #include <langinfo.h>
 #include <strings.h>
@@ -46,12 +47,16 @@ TextStreams textStreamsDetect()
     return t;
 }
 
-TextStreams textStreamsShiftJis()
+void messagePrint(const TextSink& sink, const char* shiftJis, const char* utf8, ...)
 {
-    return {{stdout, kTextShiftJis}, {stderr, kTextShiftJis}};
+    std::va_list args;
+    va_start(args, utf8);
+    // Through the same stream either way: its buffering, order and error flag hold.
+    std::vfprintf(sink.stream, sink.form == kTextUtf8 ? utf8 : shiftJis, args);
+    va_end(args);
 }
 
-int textConsolePrint(std::FILE*, const char*, std::va_list)
+const char* messageName(const TextSink&, const char* path)
 {
-    return -1;
+    return path;
 }

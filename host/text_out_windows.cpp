@@ -8,12 +8,15 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "host/win_names.h"
 
 namespace {
 
+// Room for the longest name in code page 932 (at most 2 bytes a unit).
+constexpr std::size_t kShownBytes = 2 * (kWinPathUnits - 1) + 1;
 // A message with two names at their longest, and the words around them.
 constexpr std::size_t kConsoleTextBytes = 2 * kWinPathBytes + 1024;
 // UTF-16 units handed to WriteConsoleW at a time.
@@ -48,27 +51,19 @@ bool consoleWrite(HANDLE console, const wchar_t* units, std::size_t count)
     return true;
 }
 
-}  // namespace
-
-TextStreams textStreamsDetect()
-{
-    return {{stdout, formOf(stdout)}, {stderr, formOf(stderr)}};
-}
-
-TextStreams textStreamsShiftJis()
-{
-    return {{stdout, kTextShiftJis}, {stderr, kTextShiftJis}};
-}
-
-int textConsolePrint(std::FILE* stream, const char* utf8Format, std::va_list args)
+// Formats the UTF-8 (WTF-8 for names) text into a buffer, converts it to
+// UTF-16 and writes it to the console behind stream, after flushing what
+// the stream holds. false when the text does not fit or the console takes
+// it not whole.
+bool consolePrint(std::FILE* stream, const char* utf8Format, std::va_list args)
 {
     HANDLE console = consoleOf(stream);
     if (console == nullptr)
-        return -1;
+        return false;
     char text[kConsoleTextBytes];
     const int length = std::vsnprintf(text, sizeof text, utf8Format, args);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return -1;
+        return false;
     // Whatever the stream still buffers goes first, in its order.
     std::fflush(stream);
     std::size_t done = 0;
@@ -78,8 +73,39 @@ int textConsolePrint(std::FILE* stream, const char* utf8Format, std::va_list arg
         const std::size_t count = winTextWiden(text + done, static_cast<std::size_t>(length) - done,
                                                &used, units, kConsoleUnits);
         if (!consoleWrite(console, units, count))
-            return -1;
+            return false;
         done += used;
     }
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+TextStreams textStreamsDetect()
+{
+    return {{stdout, formOf(stdout)}, {stderr, formOf(stderr)}};
+}
+
+void messagePrint(const TextSink& sink, const char* shiftJis, const char* utf8, ...)
+{
+    std::va_list args;
+    va_start(args, utf8);
+    std::va_list again;
+    va_copy(again, args);
+    if (sink.form != kTextConsole || !consolePrint(sink.stream, utf8, args))
+        std::vfprintf(sink.stream, shiftJis, again);
+    va_end(again);
+    va_end(args);
+}
+
+const char* messageName(const TextSink& sink, const char* path)
+{
+    if (sink.form != kTextShiftJis)
+        return path;
+    static char shown[2][kShownBytes];
+    static int next = 0;
+    char* slot = shown[next];
+    next = 1 - next;
+    winNameShown(path, slot, kShownBytes);
+    return slot;
 }

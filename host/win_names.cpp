@@ -1,6 +1,5 @@
 #include "host/win_names.h"
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <cstdint>
@@ -266,5 +265,3 @@ std::size_t winTextWiden(const char* text, std::size_t length, std::size_t* used
     *used = taken;
     return units;
 }
-
-#endif

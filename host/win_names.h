@@ -6,7 +6,6 @@
 #ifndef SIDEHUSH_HOST_WIN_NAMES_H
 #define SIDEHUSH_HOST_WIN_NAMES_H
 
-#ifdef _WIN32
 #include <cstddef>
 
 // The longest path Windows takes, in UTF-16 units, with its terminating NUL.
@@ -44,5 +43,4 @@ void winNameShown(const char* name, char* out, std::size_t capacity);
 std::size_t winTextWiden(const char* text, std::size_t length, std::size_t* used, wchar_t* out,
                          std::size_t capacity);
 
-#endif
 #endif

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "host/file_io.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 
 namespace {
 
@@ -22,16 +22,16 @@ void wavFmtReport(const TextSink& out, const WavFmt& f)
     messagePrint(out, MSG_FMT_BITS, unsigned{f.bitsPerSample});
 }
 
-// After a read that stopped short: the end of the file is a fact about the
-// file, which each caller handles as the format says (a walk ends, a record
-// is cut short); a read error is a failure of the system, not a shorter
-// file, and is reported here. -1 after a read error, 0 at the end.
-int readErrorReport(const TextSink& err, std::FILE* in, const char* inputPath)
+// After a read that stopped short, whether it stopped at a read error, which
+// is then reported: a failure of the system, not a shorter file. The end of
+// the file is a fact about the file, which each caller handles as the format
+// says (a walk ends, a record is cut short).
+bool readErrorReported(const TextSink& err, std::FILE* in, const char* inputPath)
 {
     if (!std::ferror(in))
-        return 0;
+        return false;
     messagePrint(err, MSG_READ_FAILED, messageName(err, inputPath));
-    return -1;
+    return true;
 }
 
 // Whether a failed seek only asked for a position beyond the largest one
@@ -47,7 +47,7 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
-        if (readErrorReport(err, in, inputPath) != 0)
+        if (readErrorReported(err, in, inputPath))
             return -1;
         // The position after the short read is the number of bytes the file held.
         messagePrint(err, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
@@ -85,7 +85,7 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
             messagePrint(text.out, MSG_FMT_CHUNK, printedSize);
             WavFmt fmt;
             if (wavFmtCheck(text, in, &fmt) != 0) {
-                readErrorReport(text.err, in, inputPath);  // silent at the end of the file
+                readErrorReported(text.err, in, inputPath);  // silent at the end of the file
                 return -1;
             }
             *sampleRate = fmt.sampleRate;
@@ -109,7 +109,7 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
             return -1;
         }
     }
-    return readErrorReport(text.err, in, inputPath);
+    return readErrorReported(text.err, in, inputPath) ? -1 : 0;
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 
 #include "test_util.h"
 
+#ifdef SIDEHUSH_AVX2_LOOP
+#include <cpuid.h>
+#endif
+
 namespace {
 
 constexpr std::int64_t kBatch = static_cast<std::int64_t>(kFrameBatchBytes);
@@ -156,12 +160,14 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t data
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     Result r{-2, {}};
-    if (in != nullptr && out != nullptr)
-        r.status = loop != nullptr
-                       ? wavDataWriteWith(loop, in, out, kDataOffset, dataSize,
-                                          layout.bytesPerSample, layout.channel)
-                       : wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
-                                      layout.channel);
+    const auto frameSize = static_cast<std::size_t>(frameSizeOf(layout));
+    const std::uint8_t silence = layout.bytesPerSample == 1 ? 0x80 : 0x00;
+    if (in != nullptr && out != nullptr && loop == nullptr)
+        r.status = wavDataWrite(in, out, kDataOffset, dataSize, layout.bytesPerSample,
+                                layout.channel);
+    else if (in != nullptr && out != nullptr && std::fseek(in, kDataOffset, SEEK_SET) == 0)
+        r.status = framesCopy(loop, in, out, wavFrameCount(dataSize, layout.bytesPerSample),
+                              frameSize, layout.channel, silence);
     if (in != nullptr)
         std::fclose(in);
     if (out != nullptr)
@@ -285,12 +291,26 @@ TEST(FrameBatchingWrite, FailedWriteFails)
 }
 
 #ifdef SIDEHUSH_AVX2_LOOP
-// On a CPU without AVX2 (CI runs the tests on one, under qemu) the AVX2
-// loop must stop at an illegal instruction: proof that it is the vector
-// loop and not the portable one under its name, which would give the same
-// bytes everywhere and the speed of neither.
-void avx2LoopStopsWithoutAvx2()
+// What the CPU itself reports (CPUID), asked here without the compiler's
+// help that the tool uses.
+bool cpuidReports(unsigned leaf, bool inEbx, unsigned bit)
 {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(leaf, 0, &a, &b, &c, &d) == 0)
+        return false;
+    return ((inEbx ? b : c) & bit) != 0;
+}
+
+// On a CPU without AVX (the tests run on one, under qemu) the AVX2 loop
+// must stop at an illegal instruction: proof that it is the vector loop and
+// not the portable one under its name, which would give the same bytes
+// everywhere and the speed of neither. With AVX but not AVX2 it may run or
+// stop: clang++ does the loop's bitwise operations with AVX's own
+// (vandps, vorps), g++ with AVX2's.
+void avx2LoopStopsWithoutAvx()
+{
+    if (cpuidReports(1, false, bit_AVX))
+        return;
     Bytes samples = samplesMake(1024);
     const SilencePattern p = silencePatternMake(4, 0, 0x00);
     EXPECT_EXIT(batchSilenceAvx2(samples.data(), samples.size(), p),
@@ -301,12 +321,12 @@ void avx2LoopStopsWithoutAvx2()
 // The AVX2 loop gives the portable loop's bytes for every frame layout, at
 // every length up to three of its 128-byte steps and beyond, from every
 // start within a vector (the frame loops' batches start aligned; the loops
-// must not depend on it); where the CPU lacks AVX2, it stops.
-TEST(SilenceLoops, Avx2GivesThePortableBytesOrStopsWithoutAvx2)
+// must not depend on it); where the CPU lacks AVX, it stops.
+TEST(SilenceLoops, Avx2GivesThePortableBytesOrStopsWithoutAvx)
 {
 #ifdef SIDEHUSH_AVX2_LOOP
     if (!cpuHasAvx2()) {
-        avx2LoopStopsWithoutAvx2();
+        avx2LoopStopsWithoutAvx();
         return;
     }
     const Bytes samples = samplesMake(1024 + 64);
@@ -327,6 +347,17 @@ TEST(SilenceLoops, Avx2GivesThePortableBytesOrStopsWithoutAvx2)
     }
 #else
     GTEST_SKIP() << "no AVX2 loop in a build for this CPU family";
+#endif
+}
+
+// The tool takes a CPU for one with AVX2 only where the CPU says AVX2 (CPUID
+// leaf 7), not AVX alone: the tests run on a CPU with AVX but not AVX2 too.
+TEST(SilenceLoops, Avx2OnlyWhereTheCpuReportsAvx2)
+{
+#ifdef SIDEHUSH_AVX2_LOOP
+    EXPECT_FALSE(cpuHasAvx2() && !cpuidReports(7, true, bit_AVX2));
+#else
+    EXPECT_FALSE(cpuHasAvx2());
 #endif
 }
 

@@ -3,7 +3,7 @@
 // here with iconv's CP932 (Microsoft's code page 932, whose table Windows
 // uses: 0x817E is U+00D7 "×", 0x8144 U+FF0E "．") and compared with the UTF-8
 // form the tool keeps. The tool itself converts nothing at run time.
-#include "wav/messages.h"
+#include "text/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "host/text_out.h"
 #include "test_util.h"
 
 namespace {
@@ -62,11 +63,29 @@ const MessageRow kMessages[] = {
     MESSAGE_ROW(MSG_READ_FAILED),
     MESSAGE_ROW(MSG_SAME_FILE_UNKNOWN),
     MESSAGE_ROW(MSG_STDOUT_WRITE_FAILED),
+    MESSAGE_ROW(MSG_DROP_USAGE_LEFT),
+    MESSAGE_ROW(MSG_DROP_USAGE_RIGHT),
+    MESSAGE_ROW(MSG_DROP_EXISTS),
+    MESSAGE_ROW(MSG_DROP_TOO_LONG),
+    MESSAGE_ROW(MSG_DROP_TOOL_FAILED),
+    MESSAGE_ROW(MSG_DROP_REMOVE_FAILED),
+    MESSAGE_ROW(MSG_DROP_SUMMARY),
+    MESSAGE_ROW(MSG_DROP_KEY_WAIT),
 };
 
-// The Shift_JIS bytes as UTF-8, through glibc's CP932 table; false when this
-// host has no such converter (a cross build's C library without its gconv
-// modules) or the bytes do not convert.
+// Whether this host's C library converts from CP932 at all (a cross
+// build's may lack its gconv modules): the only reason to skip.
+bool cp932ConverterFound()
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+// The Shift_JIS bytes as UTF-8, through glibc's CP932 table; false when the
+// bytes do not convert (or there is no converter).
 bool cp932ToUtf8(const std::string& in, std::string* out)
 {
     iconv_t cd = iconv_open("UTF-8", "CP932");
@@ -97,28 +116,31 @@ std::string alignedForUtf8(const std::string& name, const std::string& text)
 
 TEST(Messages, Cp932TableIsMicrosofts)
 {
-    std::string got;
-    if (!cp932ToUtf8("\x81\x7E\x81\x44\x81\x60", &got))
+    if (!cp932ConverterFound())
         GTEST_SKIP() << "no CP932 converter in this C library";
-    EXPECT_EQ(got, u8"\u00D7\uFF0E\uFF5E");
+    std::string got;
+    ASSERT_TRUE(cp932ToUtf8("\x81\x7E\x81\x44\x81\x60", &got));
+    EXPECT_EQ(got, "\xC3\x97\xEF\xBC\x8E\xEF\xBD\x9E");  // U+00D7 U+FF0E U+FF5E
 }
 
+// A Shift_JIS form whose escapes are not code page 932 fails here.
 TEST(Messages, BothFormsSayTheSame)
 {
+    if (!cp932ConverterFound())
+        GTEST_SKIP() << "no CP932 converter in this C library";
     for (const MessageRow& m : kMessages) {
         SCOPED_TRACE(m.name);
         std::string converted;
-        if (!cp932ToUtf8(m.shiftJis, &converted))
-            GTEST_SKIP() << "no CP932 converter in this C library, or bad bytes in " << m.name;
+        EXPECT_TRUE(cp932ToUtf8(m.shiftJis, &converted)) << "not code page 932: " << m.name;
         EXPECT_EQ(alignedForUtf8(m.name, converted), m.utf8);
     }
 }
 
 // Every message of the table is a row above: the names defined in
-// messages.h, read from the source, are those of the rows.
+// text/messages.h, read from the source, are those of the rows.
 TEST(Messages, EveryMessageIsARow)
 {
-    std::ifstream header(SIDEHUSH_SOURCE_DIR "/wav/messages.h");
+    std::ifstream header(SIDEHUSH_SOURCE_DIR "/text/messages.h");
     ASSERT_TRUE(header) << "cannot read messages.h";
     const std::regex definition("^#define (MSG_[A-Z0-9_]+) \\\\$");
     std::set<std::string> defined;

@@ -4,7 +4,7 @@
 
 #include "convert/frame_copy.h"
 #include "test_util.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

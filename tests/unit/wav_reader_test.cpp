@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_util.h"
-#include "wav/messages.h"
+#include "text/messages.h"
 
 namespace {
 

@@ -15,7 +15,6 @@ converted file is compared with the silenced samples worked out here and,
 given --reference (a native Linux build), with the file that build writes.
 """
 import argparse
-import codecs
 import fcntl
 import io
 import os
@@ -504,47 +503,6 @@ def console_run(wine):
     return failures
 
 
-# ---------------------------------------------------------------- the texts' two forms
-
-MESSAGES_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
-                               os.pardir, "cli", "drop_messages.h")
-
-
-def messages_run():
-    """Each text of the drop targets is kept twice, as the message table
-    keeps its own: the Shift_JIS bytes pipes get and the UTF-8 text a
-    console gets. Read from the source, the first converted from code page
-    932 must be the second, for every text, those the runs above cannot
-    show (a name too long, an empty file that cannot be deleted) among
-    them."""
-    failures, pairs = [], {}
-    name = None
-    with open(MESSAGES_SOURCE, encoding="utf-8") as f:
-        for line in f:
-            start = re.match(r"#define (MSG_[A-Z0-9_]+) \\$", line)
-            if start:
-                name = start.group(1)
-                pairs[name] = ([], [])
-                continue
-            literal = re.match(r'\s*(u8)?"(.*)"(,?) ?\\?$', line)
-            if name and literal:
-                escaped = literal.group(2).encode("utf-8")
-                pairs[name][1 if literal.group(1) else 0].append(codecs.escape_decode(escaped)[0])
-            elif line.strip() == "":
-                name = None
-    if len(pairs) < 8:
-        failures.append("only %d texts found in %s" % (len(pairs), MESSAGES_SOURCE))
-    for name, (shift_jis, utf8) in sorted(pairs.items()):
-        shift_jis, utf8 = b"".join(shift_jis), b"".join(utf8)
-        try:
-            converted = shift_jis.decode("cp932").encode("utf-8")
-        except UnicodeDecodeError:
-            converted = None
-        if not utf8 or converted != utf8:
-            failures.append("%s: the two forms differ\n  %r\n  %r" % (name, converted, utf8))
-    return failures
-
-
 INSTALLED = None
 
 
@@ -571,8 +529,6 @@ def main():
         checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
                    for t in (LEFT, RIGHT)]
         checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
-        checks.append(("every text: its Shift_JIS bytes say what its UTF-8 text says",
-                       messages_run))
         checks.append(("no sidehush.exe beside the target",
                        lambda: tool_missing_run(args.wine, args.reference)))
         for label, check in checks:

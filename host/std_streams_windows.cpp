@@ -1,6 +1,5 @@
 #include "host/std_streams.h"
 
-#ifdef _WIN32
 #include <cstdio>
 #include <io.h>
 
@@ -27,32 +26,3 @@ bool stdOutputGiven()
     // freopen cannot mend such a stream.
     return _fileno(stdout) >= 0 && _get_osfhandle(_fileno(stdout)) != -1;
 }
-
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-void stdStreamsEnsureOpen()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1)
-            continue;
-        // open() takes the lowest free descriptor, which is fd itself.
-        const int nullFd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (nullFd > 2)
-            close(nullFd);
-    }
-}
-
-void fileSizeSignalIgnore()
-{
-    signal(SIGXFSZ, SIG_IGN);
-}
-
-bool stdOutputGiven()
-{
-    return true;  // stdStreamsEnsureOpen put the null device where there was none
-}
-
-#endif

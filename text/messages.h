@@ -1,0 +1,226 @@
+// Every text sidehush prints, each in the two forms it takes: the Shift_JIS
+// (code page 932) bytes that pipes, files and the scripts reading them get,
+// written as escapes so that they are the same whatever the compiler's
+// execution character set; and the UTF-8 text a person's terminal gets.
+// Each message is one macro that expands to the pair, "shift_jis",
+// "utf-8", for messagePrint (host/text_out.h), which the compiler checks as
+// a printf call against both formats. Both forms say the same words: a unit
+// test converts every Shift_JIS form to UTF-8 and compares.
+#ifndef SIDEHUSH_TEXT_MESSAGES_H
+#define SIDEHUSH_TEXT_MESSAGES_H
+
+// The UTF-8 forms are plain literals, as the compiler encodes them in its
+// execution character set: they are right only where that is UTF-8, the
+// default of g++ and clang++ (a u8 prefix would say so itself, but C++20
+// makes such a literal char8_t, which printf does not take).
+static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && "左"[2] == '\xA6',
+              "the execution character set must be UTF-8 (-fexec-charset=UTF-8)");
+
+// One form of a message, for the tests: MSG_SHIFT_JIS(MSG_USAGE).
+#define MSG_SHIFT_JIS(...) MSG_FIRST_(__VA_ARGS__)
+#define MSG_UTF8(...) MSG_SECOND_(__VA_ARGS__)
+#define MSG_FIRST_(shiftJis, utf8) shiftJis
+#define MSG_SECOND_(shiftJis, utf8) utf8
+
+#define MSG_USAGE \
+    "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\251\202\347\215\266\203`\203\203\203\223\203l\203\213\202\360\215\355\217\234\202\265\202\334\202\267.\n" \
+    "\210\370\220\224\202\311 <\223\374\227\315\203t\203@\203C\203\213\226\274> <\217o\227\315\203t\203@\203C\203\213\226\274> \202\360\216w\222\350\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
+    "\n" \
+    "\227\341 : sidehush foo.wav bar.wav L .... \215\266\202\360\217\301\202\267(L\217\310\227\252\211\302)\n" \
+    "\227\341 : sidehush foo.wav bar.wav R .... \211E\202\360\217\301\202\267\n", \
+    "ステレオ wav ファイルから左チャンネルを削除します.\n" \
+    "引数に <入力ファイル名> <出力ファイル名> を指定してください.\n" \
+    "\n" \
+    "例 : sidehush foo.wav bar.wav L .... 左を消す(L省略可)\n" \
+    "例 : sidehush foo.wav bar.wav R .... 右を消す\n"
+
+#define MSG_SILENCE_LEFT \
+    "\215\266\203`\203\203\203\223\203l\203\213\202\360\217\301\202\265\202\334\202\267.\n", \
+    "左チャンネルを消します.\n"
+
+#define MSG_SILENCE_RIGHT \
+    "\211E\203`\203\203\203\223\203l\203\213\202\360\217\301\202\265\202\334\202\267.\n", \
+    "右チャンネルを消します.\n"
+
+#define MSG_CONVERTED \
+    "\n" \
+    "%s \202\360 %s\202\326\225\317\212\267\202\265\202\334\202\265\202\275.\n", \
+    "\n" \
+    "%s を %sへ変換しました.\n"
+
+#define MSG_READER_OPEN_FAILED \
+    " %s\202\360\203I\201[\203v\203\223\202\305\202\253\202\334\202\271\202\361.\n", \
+    " %sをオープンできません.\n"
+
+#define MSG_REPORT_TITLE \
+    "\n" \
+    "%s :\n", \
+    "\n" \
+    "%s :\n"
+
+#define MSG_SHORT_RIFF_HEADER \
+    " %ld \202\305\223\307\202\335\215\236\202\335\216\270\224s.\n", \
+    " %ld で読み込み失敗.\n"
+
+#define MSG_NOT_RIFF \
+    "'RIFF' \203t\203H\201[\203}\203b\203g\202\305\202\310\202\242.\n", \
+    "'RIFF' フォーマットでない.\n"
+
+#define MSG_NOT_WAVE \
+    "'WAVE' \202\252\226\263\202\242.\n", \
+    "'WAVE' が無い.\n"
+
+#define MSG_FMT_CHUNK \
+    "\"fmt \"\202\314\222\267\202\263: %ld [bytes]\n" \
+    "\n", \
+    "\"fmt \"の長さ: %ld [bytes]\n" \
+    "\n"
+
+#define MSG_DATA_CHUNK \
+    "\n" \
+    "\"data\" \202\314\222\267\202\263: %ld [bytes]\n", \
+    "\n" \
+    "\"data\" の長さ: %ld [bytes]\n"
+
+#define MSG_OTHER_CHUNK \
+    "\"%c%c%c%c\"\202\314\222\267\202\263: %ld [bytes]\n" \
+    "\n", \
+    "\"%c%c%c%c\"の長さ: %ld [bytes]\n" \
+    "\n"
+
+#define MSG_FMT_FORMAT_TAG \
+    "             \203f\201[\203^\214`\216\256: %u (1 = PCM)\n", \
+    "             データ形式: %u (1 = PCM)\n"
+
+#define MSG_FMT_CHANNELS \
+    "           \203`\203\203\203\223\203l\203\213\220\224: %u\n", \
+    "           チャンネル数: %u\n"
+
+#define MSG_FMT_SAMPLE_RATE \
+    "     \203T\203\223\203v\203\212\203\223\203O\216\374\224g\220\224: %lu [Hz]\n", \
+    "     サンプリング周波数: %lu [Hz]\n"
+
+#define MSG_FMT_BYTE_RATE \
+    "          \203o\203C\203g\220\224 / \225b: %lu [bytes/sec]\n", \
+    "          バイト数 / 秒: %lu [bytes/sec]\n"
+
+// One blank more than in Shift_JIS: "×" takes two bytes there, two columns
+// on a Shift_JIS console, but one column on a UTF-8 terminal.
+#define MSG_FMT_BLOCK_ALIGN \
+    " \203o\203C\203g\220\224\201~\203`\203\203\203\223\203l\203\213\220\224: %u [bytes]\n", \
+    "  バイト数×チャンネル数: %u [bytes]\n"
+
+#define MSG_FMT_BITS \
+    "    \203r\203b\203g\220\224 / \203T\203\223\203v\203\213: %u [bits/sample]\n", \
+    "    ビット数 / サンプル: %u [bits/sample]\n"
+
+#define MSG_NOT_STEREO \
+    "\n" \
+    "\202\261\202\314\203v\203\215\203O\203\211\203\200\202\315\203X\203e\203\214\203I\202\314\203t\203@\203C\203\213\202\360\221\316\217\333\202\306\202\265\202\334\202\267.\n", \
+    "\n" \
+    "このプログラムはステレオのファイルを対象とします.\n"
+
+#define MSG_CHANNEL_COUNT \
+    "\202\261\202\314wav\203t\203@\203C\203\213\202\314\203`\203\203\203\223\203l\203\213\220\224\202\315 %d \202\305\202\267\201D\n", \
+    "このwavファイルのチャンネル数は %d です．\n"
+
+#define MSG_NOT_PCM \
+    "\n" \
+    "\202\261\202\314\203v\203\215\203O\203\211\203\200\202\315\226\263\210\263\217kPCM\202\314\202\335\202\360\221\316\217\333\202\306\202\265\202\334\202\267.\n", \
+    "\n" \
+    "このプログラムは無圧縮PCMのみを対象とします.\n"
+
+#define MSG_FORMAT_TAG \
+    "\202\261\202\314wav\203t\203@\203C\203\213\202\314\214`\216\256\202\315 %04X \202\305\202\267\201D\n", \
+    "このwavファイルの形式は %04X です．\n"
+
+#define MSG_NOT_8_OR_16_BITS \
+    "\n" \
+    "\202\261\202\314\203v\203\215\203O\203\211\203\200\202\3158/16\203r\203b\203g\203T\203\223\203v\203\212\203\223\203O\202\263\202\352\202\275\202\340\202\314\202\360\221\316\217\333\202\306\202\265\202\334\202\267\n", \
+    "\n" \
+    "このプログラムは8/16ビットサンプリングされたものを対象とします\n"
+
+#define MSG_BITS \
+    "\202\261\202\314wav\203t\203@\203C\203\213\202\314 bits/sec\202\315 %d \202\305\202\267\201D\n", \
+    "このwavファイルの bits/secは %d です．\n"
+
+#define MSG_NO_FMT_CHUNK \
+    "'fmt ' \202\252\226\263\202\242.\n", \
+    "'fmt ' が無い.\n"
+
+#define MSG_NO_DATA_CHUNK \
+    "'data' \202\252\226\263\202\242.\n", \
+    "'data' が無い.\n"
+
+#define MSG_OPEN_FAILED \
+    "%s \202\360\203I\201[\203v\203\223\202\305\202\253\202\334\202\271\202\361.\n", \
+    "%s をオープンできません.\n"
+
+#define MSG_HEADER_WRITE_FAILED \
+    "\203w\203b\203_\202\360\217\221\202\253\215\236\202\337\202\334\202\271\202\361: %s\n", \
+    "ヘッダを書き込めません: %s\n"
+
+#define MSG_DATA_WRITE_FAILED \
+    "wavDataWrite\202\305\203G\203\211\201[\224\255\220\266.\n", \
+    "wavDataWriteでエラー発生.\n"
+
+#define MSG_SAME_FILE \
+    "\223\374\227\315\202\306\217o\227\315\202\252\223\257\202\266\203t\203@\203C\203\213\202\305\202\267: %s\n", \
+    "入力と出力が同じファイルです: %s\n"
+
+#define MSG_OUTPUT_WRITE_FAILED \
+    "%s \202\311\217\221\202\253\215\236\202\337\202\334\202\271\202\361.\n", \
+    "%s に書き込めません.\n"
+
+#define MSG_READ_FAILED \
+    "%s \202\360\223\307\202\335\215\236\202\337\202\334\202\271\202\361.\n", \
+    "%s を読み込めません.\n"
+
+#define MSG_SAME_FILE_UNKNOWN \
+    "\223\374\227\315\202\306\217o\227\315\202\252\223\257\202\266\203t\203@\203C\203\213\202\251\212m\202\251\202\337\202\347\202\352\202\334\202\271\202\361: %s\n", \
+    "入力と出力が同じファイルか確かめられません: %s\n"
+
+#define MSG_STDOUT_WRITE_FAILED \
+    "\225W\217\200\217o\227\315\202\311\217\221\202\253\215\236\202\337\202\334\202\271\202\361.\n", \
+    "標準出力に書き込めません.\n"
+
+// The drop targets of the Windows zip (cli/drop_main.cpp).
+#define MSG_DROP_USAGE_LEFT \
+    "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\360\202\261\202\314\203A\203C\203R\203\223\202\326\203h\203\211\203b\203O&\203h\203\215\203b\203v\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
+    "\215\266\203`\203\203\203\223\203l\203\213\202\360\217\301\202\265\202\275\203t\203@\203C\203\213\202\360\223\257\202\266\203t\203H\203\213\203_\202\311\215\354\202\350\202\334\202\267 (foo.wav \202\310\202\347 foo-right-only.wav).\n", \
+    "ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n" \
+    "左チャンネルを消したファイルを同じフォルダに作ります (foo.wav なら foo-right-only.wav).\n"
+
+#define MSG_DROP_USAGE_RIGHT \
+    "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\360\202\261\202\314\203A\203C\203R\203\223\202\326\203h\203\211\203b\203O&\203h\203\215\203b\203v\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
+    "\211E\203`\203\203\203\223\203l\203\213\202\360\217\301\202\265\202\275\203t\203@\203C\203\213\202\360\223\257\202\266\203t\203H\203\213\203_\202\311\215\354\202\350\202\334\202\267 (foo.wav \202\310\202\347 foo-left-only.wav).\n", \
+    "ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n" \
+    "右チャンネルを消したファイルを同じフォルダに作ります (foo.wav なら foo-left-only.wav).\n"
+
+#define MSG_DROP_EXISTS \
+    "%s \202\315\212\371\202\311\202\240\202\351\202\314\202\305, \217\343\217\221\202\253\202\271\202\270\202\311\203X\203L\203b\203v\202\265\202\334\202\267.\n", \
+    "%s は既にあるので, 上書きせずにスキップします.\n"
+
+#define MSG_DROP_TOO_LONG \
+    "%s : \226\274\221O\202\252\222\267\202\267\202\254\202\304\225\317\212\267\202\305\202\253\202\334\202\271\202\361.\n", \
+    "%s : 名前が長すぎて変換できません.\n"
+
+#define MSG_DROP_TOOL_FAILED \
+    "%s \202\360\213N\223\256\202\305\202\253\202\334\202\271\202\361.\n", \
+    "%s を起動できません.\n"
+
+#define MSG_DROP_REMOVE_FAILED \
+    "\213\363\202\314\203t\203@\203C\203\213 %s \202\360\215\355\217\234\202\305\202\253\202\334\202\271\202\361.\n", \
+    "空のファイル %s を削除できません.\n"
+
+#define MSG_DROP_SUMMARY \
+    "\n" \
+    "\225\317\212\267 %d \214\217, \203X\203L\203b\203v %d \214\217, \216\270\224s %d \214\217.\n", \
+    "\n" \
+    "変換 %d 件, スキップ %d 件, 失敗 %d 件.\n"
+
+#define MSG_DROP_KEY_WAIT \
+    "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
+    "何かキーを押すと終了します.\n"
+
+#endif
