@@ -86,7 +86,15 @@ int existingOutputOpen(const char* outputPath, const char* inputPath, HANDLE* h)
                   FILE_ATTRIBUTE_NORMAL);
     if (*h == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? kOutputAbsent : kOutputOpenFailed;
-    if (GetFileType(*h) != FILE_TYPE_DISK)
+    // A kind that cannot be read may be a disk file's, which written as a
+    // device would keep its old tail: a failure, as a failed fstat is on POSIX.
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(*h);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+        CloseHandle(*h);
+        return kOutputOpenFailed;
+    }
+    if (type != FILE_TYPE_DISK)
         return kOutputOpened;
     int found = outputIdentityCheck(*h, inputPath);
     if (found == kOutputOpened && SetEndOfFile(*h) == 0)  // at 0, where the open left it
