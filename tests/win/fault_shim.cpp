@@ -18,8 +18,8 @@
 //   volume          as same, but on another volume (serial number + 1)
 //   index-high      as same, but the high half of the file index + 1
 // and, with FUNCTION wmain (NAME empty): the tool is handed, after the
-// program's name, WHEN arguments "a" (args=WHEN), or one argument of WHEN
-// characters U+3042 (units=WHEN).
+// program's name, WHEN arguments "a" (args=WHEN), or an input name of WHEN
+// characters U+3042 and the output name "out.wav" (units=WHEN).
 //
 // SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
 // on any file: the function, the name (characters beyond ASCII as {U+XXXX},
@@ -354,6 +354,7 @@ constexpr unsigned long kArgsMost = 70000;
 wchar_t* gArgv[kArgsMost + 2];
 wchar_t gLong[kArgsMost + 1];
 wchar_t gA[] = L"a";
+wchar_t gOut[] = L"out.wav";
 
 }  // namespace
 
@@ -372,6 +373,7 @@ int wmain(int argc, wchar_t** argv)
         for (unsigned long i = 0; i < count; ++i)
             gLong[i] = 0x3042;
         gArgv[made++] = gLong;
+        gArgv[made++] = gOut;
     }
     gArgv[made] = nullptr;
     char what[64];

@@ -171,9 +171,12 @@ def command_line_rows():
             stdout=REPORT, stderr=open_failed(""), status=255, output=ABSENT),
         # Wine cuts a command line at 32766 UTF-16 units, which always fit the
         # host's buffers; a launcher that does not would hand wmain more. The
-        # stand-in wmain does: an argument of 33000 characters of 3 bytes
-        # each in WTF-8 (99000 bytes with nothing else), and 20000 arguments.
-        Row("an argument longer than the host's buffer: the usage", "wmain:33000:units:",
+        # stand-in wmain does: an input name of 33000 characters of 3 bytes
+        # each in WTF-8 (99000 bytes, past the 98302 the host holds) and
+        # out.wav; and 20000 arguments, past the 16384 it holds (any count
+        # but 3 and 4 gets the usage, so this row fails only where the
+        # overflow crashes).
+        Row("a name longer than the host's buffer: the usage", "wmain:33000:units:",
             args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
             unchanged=(), logged=["wmain  units=33000"]),
         Row("more arguments than the host's table holds: the usage", "wmain:20000:args:",
