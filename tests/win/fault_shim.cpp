@@ -351,8 +351,9 @@ BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS 
 namespace {
 
 constexpr unsigned long kArgsMost = 70000;
-wchar_t* gArgv[kArgsMost + 2];
-wchar_t gLong[kArgsMost + 1];
+constexpr unsigned long kUnitsMost = 300000;
+wchar_t* gArgv[kArgsMost + 3];
+wchar_t gLong[kUnitsMost + 1];
 wchar_t gA[] = L"a";
 wchar_t gOut[] = L"out.wav";
 
@@ -363,7 +364,8 @@ int wmain(int argc, wchar_t** argv)
     const Fault& f = fault();
     if (std::strcmp(f.function, "wmain") != 0)
         return faultWmain(argc, argv);
-    const unsigned long count = f.when < kArgsMost ? f.when : kArgsMost;
+    const unsigned long most = std::strcmp(f.action, "units") == 0 ? kUnitsMost : kArgsMost;
+    const unsigned long count = f.when < most ? f.when : most;
     gArgv[0] = argv[0];
     int made = 1;
     if (std::strcmp(f.action, "args") == 0) {

@@ -171,17 +171,18 @@ def command_line_rows():
             stdout=REPORT, stderr=open_failed(""), status=255, output=ABSENT),
         # Wine cuts a command line at 32766 UTF-16 units, which always fit the
         # host's buffers; a launcher that does not would hand wmain more. The
-        # stand-in wmain does: an input name of 33000 characters of 3 bytes
-        # each in WTF-8 (99000 bytes, past the 98302 the host holds) and
-        # out.wav; and 20000 arguments, past the 16384 it holds (any count
-        # but 3 and 4 gets the usage, so this row fails only where the
-        # overflow crashes).
-        Row("a name longer than the host's buffer: the usage", "wmain:33000:units:",
+        # stand-in wmain does: an input name of 200000 characters of 3 bytes
+        # each in WTF-8 (600000 bytes, far past the 98302 the host holds:
+        # written on regardless, they would run off the end of its memory)
+        # and out.wav; and 49000 arguments, past the 16384 it holds (any
+        # count but 3 and 4 gets the usage, so this row fails only where
+        # the overflow crashes).
+        Row("a name longer than the host's buffer: the usage", "wmain:200000:units:",
             args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
-            unchanged=(), logged=["wmain  units=33000"]),
-        Row("more arguments than the host's table holds: the usage", "wmain:20000:args:",
+            unchanged=(), logged=["wmain  units=200000"]),
+        Row("more arguments than the host's table holds: the usage", "wmain:49000:args:",
             args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
-            unchanged=(), logged=["wmain  args=20000"]),
+            unchanged=(), logged=["wmain  args=49000"]),
         # U+DC00 then U+DC01: two unpaired low surrogates, not a pair. Wine
         # keeps no such name on a POSIX file system, so the open fails, but
         # the log shows the name it was asked for, unit for unit.
