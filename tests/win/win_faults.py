@@ -16,9 +16,9 @@ Usage: win_faults.py --exe sidehush.exe --faults-exe sidehush_faults.exe
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
+import traceback
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -41,7 +41,7 @@ REPORT = ANNOUNCE["L"] + report("in.wav", *ENTRIES)
 OLD = b"an older output, longer than the new one: " + bytes(range(256)) * 2
 SAME_FILE = sj("入力と出力が同じファイルです: ")
 LOG = "fault.log"  # in the folder the run starts in
-ABSENT = "absent"  # the output must not exist afterwards
+ABSENT = object()  # the output must not exist afterwards
 
 
 class Row:
@@ -49,7 +49,8 @@ class Row:
     sidehush.exe). output: the output's bytes, ABSENT, or None for "not
     compared". logged: lines the stand-ins' log must hold (sidehush_faults.exe
     only). start: win_start.exe options, the run then going through it.
-    closed: the standard descriptors closed as wine is started ("o")."""
+    closed: the standard descriptors closed as wine is started ("o").
+    faults_exe: run sidehush_faults.exe even without a fault, for its log."""
 
     def __init__(self, name, fault=None, args=ARGS, files=None, stdout=SUCCESS, stderr=b"",
                  status=0, output=CONVERTED, unchanged=("in.wav",), logged=(), start=None,
@@ -331,7 +332,10 @@ def main():
     for name, run in rows:
         if args.only and args.only not in name:
             continue
-        failures = run()
+        try:
+            failures = run()
+        except Exception:  # a row's failure, whatever it is, stops no other row
+            failures = [traceback.format_exc()]
         if failures:
             failed += 1
             print("FAIL %s" % name)
