@@ -28,7 +28,7 @@ from run_e2e import (ANNOUNCE, DATA_WRITE_FAILED, HANG, USAGE, canonical_header,
                      open_failed, ramp, reader_open_failed, report, riff, run_bounded, silenced,
                      sj, success_stdout, wav, windows_command_line, wine_did_not_start)
 from faults import same_file_unknown  # noqa: E402
-from terminal import U8_ANNOUNCE, U8_FMT_LINES, run_on_terminal, u8, wine_screen  # noqa: E402
+from terminal import run_on_terminal, u8, u8_success, wine_screen  # noqa: E402
 
 ARGS = ["in.wav", "out.wav"]
 SAMPLES = ramp(64)
@@ -292,11 +292,11 @@ def console_row(args):
     they are. On a pipe the same run writes the bytes."""
     odd = chunk(b"\xc3\xc3id", b"xy")
     data = riff(chunk(b"fmt ", fmt_record(FIELDS)) + odd + chunk(b"data", SAMPLES))
-    screen = (u8(U8_ANNOUNCE["L"]) + b"\nin.wav :\n" + u8('"fmt "の長さ: 16 [bytes]\n\n')
-              + b"".join(u8(line.format(v)) for line, v in zip(U8_FMT_LINES, FIELDS))
-              + u8('"\ufffd\ufffdid"の長さ: 2 [bytes]\n\n')
-              + u8('\n"data" の長さ: %d [bytes]\n' % len(SAMPLES))
-              + b"\nin.wav" + u8(" を ") + b"out.wav" + u8("へ変換しました.\n"))
+    # The report of the same file without that chunk, its line put in.
+    without = u8_success("in.wav", "out.wav", "L", FIELDS, len(SAMPLES))
+    data_line = u8('\n"data" の長さ')
+    assert without.count(data_line) == 1
+    screen = without.replace(data_line, u8('"\ufffd\ufffdid"の長さ: 2 [bytes]\n\n') + data_line)
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-winfaults-tty-") as tmp:
         lay_out({"in.wav": data}, tmp)
