@@ -23,8 +23,8 @@
 //
 // SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
 // on any file: the function, the name (characters beyond ASCII as {U+XXXX},
-// each UTF-16 unit on its own), the disposition for CreateFileW, and what
-// happened ("ok", "failed ERR", "injected ERROR_...", "forged same", ...),
+// each UTF-16 unit on its own), for CreateFileW the disposition and the
+// access asked for (in hexadecimal, 8 digits), and what happened ("ok", "failed ERR", "injected ERROR_...", "forged same", ...),
 // so that a test can check that the fault it asked for was met.
 #include <windows.h>
 
@@ -254,7 +254,9 @@ HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
 {
     wchar_t name[kNameUnits];
     lastComponent(path, name);
-    const char* detail = dispositionName(disposition);
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "%s access=%08lx", dispositionName(disposition),
+                  static_cast<unsigned long>(access));
     const bool due = faultDue("CreateFileW", name);
     DWORD error = 0;
     if (due && errorNamed(gFault.action, &error)) {

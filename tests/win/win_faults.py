@@ -76,6 +76,11 @@ def with_old_output(files=None):
     return files
 
 
+# The opens as the stand-ins log them: the disposition, the access asked for.
+# The input's identity is read through an open that asks for no access.
+IDENTITY_OPEN = "CreateFileW in.wav OPEN_EXISTING access=00000000 injected "
+OPEN_OUTPUT = "OPEN_EXISTING access=40000000"  # GENERIC_WRITE
+CREATE_OUTPUT = "CREATE_NEW access=40010000"  # GENERIC_WRITE | DELETE
 REFUSED_KEPT = dict(files=with_old_output(), stdout=REPORT, status=255, output=OLD)
 REFUSED_NONE = dict(stdout=REPORT, status=255, output=ABSENT)
 
@@ -90,16 +95,16 @@ def output_open_rows():
         # The input gone from its name while the tool holds it open: it
         # cannot be the output, and the copy goes on from the open input.
         Row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
-            "CreateFileW:2:ERROR_FILE_NOT_FOUND:in.wav"),
+            "CreateFileW:2:ERROR_FILE_NOT_FOUND:in.wav", logged=[IDENTITY_OPEN]),
         Row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
             "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
-            files=with_old_output()),
+            files=with_old_output(), logged=[IDENTITY_OPEN]),
         # Any other failure leaves the question open: refused, nothing changed.
         Row("identity open of the input denied: refused, the existing output kept",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
             stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
         Row("identity open of the input denied: refused, the new output removed again",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
             stderr=same_file_unknown("out.wav"), **REFUSED_NONE),
         Row("input's identity unreadable: refused, the existing output kept",
             "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav",
@@ -123,12 +128,12 @@ def output_open_rows():
         # output and the creation of a new one: tried again, both ways.
         Row("new output's name taken just before its creation, then free again: created",
             "CreateFileW:2:ERROR_FILE_EXISTS:out.wav",
-            logged=["CreateFileW out.wav OPEN_EXISTING failed ERROR_FILE_NOT_FOUND",
-                    "CreateFileW out.wav CREATE_NEW ok"]),
+            logged=["CreateFileW out.wav %s failed ERROR_FILE_NOT_FOUND" % OPEN_OUTPUT,
+                    "CreateFileW out.wav %s ok" % CREATE_OUTPUT]),
         Row("existing output gone just before its open, then back: opened and emptied",
             "CreateFileW:1:ERROR_FILE_NOT_FOUND:out.wav", files=with_old_output(),
-            logged=["CreateFileW out.wav CREATE_NEW failed ERROR_FILE_EXISTS",
-                    "CreateFileW out.wav OPEN_EXISTING ok", "SetEndOfFile out.wav ok"]),
+            logged=["CreateFileW out.wav %s failed ERROR_FILE_EXISTS" % CREATE_OUTPUT,
+                    "CreateFileW out.wav %s ok" % OPEN_OUTPUT, "SetEndOfFile out.wav ok"]),
         # Made a link to the input between the two opens: a creation that
         # opened what is there (CREATE_ALWAYS, OPEN_ALWAYS) would empty the
         # input before any check; only CREATE_NEW fails, and the open that
@@ -191,7 +196,7 @@ def command_line_rows():
             args=["a{U+DC00}{U+DC01}.wav", "out.wav"], start=[], faults_exe=True,
             stdout=ANNOUNCE["L"], stderr=reader_open_failed(b"a??.wav"), status=255,
             output=ABSENT, unchanged=(),
-            logged=["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING failed "]),
+            logged=["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING access=80000000 failed "]),
     ]
 
 
