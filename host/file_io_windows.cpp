@@ -122,7 +122,15 @@ OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std:
     *opened = OutputOpen::failed;
     if (h == INVALID_HANDLE_VALUE)
         return OutputTry::settled;
-    if (GetFileType(h) != FILE_TYPE_DISK)
+    // A kind that cannot be read may be a disk file's, which written as a
+    // device would keep its old tail: a failure, as a failed fstat is on POSIX.
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(h);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+        CloseHandle(h);
+        return OutputTry::settled;
+    }
+    if (type != FILE_TYPE_DISK)
         return outputStreamMake(h, out, opened);
     const SameFile same = outputSameAsInput(h, inputPath);
     if (same == SameFile::no && SetEndOfFile(h) != 0)  // at 0, where the open left it

@@ -18,7 +18,9 @@ void fileSizeSignalIgnore();
 // by its caller's choice, as onto the null device: that report is not lost,
 // and its failed writes do not fail the run. On POSIX the null device is
 // put there (stdStreamsEnsureOpen); on Windows the stream is left without
-// a descriptor, every write to it failing.
+// a descriptor, every write to it failing. (Wine started with descriptor 1
+// closed gives the process a directory there instead: no standard output
+// either.)
 bool stdOutputGiven();
 
 #endif

@@ -67,3 +67,32 @@ add_test(NAME drop_wine
           ${reference_args})
 set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 900)
+
+# The Windows host's failure paths, made to fail under wine as strace makes
+# the POSIX host's fail on Linux (strace cannot follow a program under
+# wine): sidehush_faults.exe is the tool built from the same sources with
+# tests/win/fault_shim.h forced in front of each, which renames the few
+# Windows calls the host makes on files to stand-ins that fail or alter
+# the call SIDEHUSH_FAULT names, and log each call for the test to check.
+# The sources are those of the tool's own targets, read off them.
+get_target_property(fault_sources sidehush_core SOURCES)
+list(APPEND fault_sources cli/main.cpp)
+list(TRANSFORM fault_sources PREPEND ${PROJECT_SOURCE_DIR}/ REGEX "^[^/]")
+add_library(sidehush_fault_objects OBJECT ${fault_sources})
+target_include_directories(sidehush_fault_objects PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(sidehush_fault_objects PRIVATE
+  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
+add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
+target_link_options(sidehush_faults PRIVATE -municode)
+# Starts a command line as a Windows program would: with a file held open
+# for writing, or with UTF-16 units no POSIX command line can carry.
+add_executable(win_start win/win_start.cpp)
+target_compile_options(win_start PRIVATE -municode)
+target_link_options(win_start PRIVATE -municode)
+
+add_test(NAME win_faults
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/win_faults.py
+          --exe $<TARGET_FILE:sidehush> --faults-exe $<TARGET_FILE:sidehush_faults>
+          --start-helper $<TARGET_FILE:win_start> --wine ${SIDEHUSH_WINE})
+set_tests_properties(win_faults PROPERTIES FIXTURES_REQUIRED wine
+                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 600)

@@ -1,0 +1,387 @@
+// Test-only stand-ins for the Windows calls tests/win/fault_shim.h renames
+// in sidehush_faults.exe. Compiled without that header: the calls here are
+// the real ones.
+//
+//   SIDEHUSH_FAULT=FUNCTION:WHEN:ACTION:NAME
+//
+// FUNCTION is one of the stood-in calls; NAME the file the call is about,
+// as the last component of the name it opens (CreateFileW) or of the name
+// its handle was opened by (it may hold ':', as "in.wav:x" does); WHEN
+// counts the calls of FUNCTION on NAME: "3" is the third, "2+" the second
+// and every one after. ACTION is what that call does instead:
+//   ERROR_...       fails with that error (the names in kErrors)
+//   link=TARGET     CreateFileW: NAME becomes a hard link to TARGET just
+//                   before the call, as if another program made it so
+//                   between two of the tool's opens; the call is then made
+//   same            GetFileInformationByHandle: made, then reports the
+//                   identity the call before it read (of another file)
+//   volume          as same, but on another volume (serial number + 1)
+//   index-high      as same, but the high half of the file index + 1
+// and, with FUNCTION wmain (NAME empty): the tool is handed, after the
+// program's name, WHEN arguments "a" (args=WHEN), or an input name of WHEN
+// characters U+3042 and the output name "out.wav" (units=WHEN).
+//
+// SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
+// on any file: the function, the name (characters beyond ASCII as {U+XXXX},
+// each UTF-16 unit on its own), for CreateFileW the disposition and the
+// access asked for (in hexadecimal, 8 digits), and what happened ("ok", "failed ERR", "injected ERROR_...", "forged same", ...),
+// so that a test can check that the fault it asked for was met.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+int faultWmain(int argc, wchar_t** argv);
+
+namespace {
+
+struct ErrorName {
+    const char* name;
+    DWORD code;
+};
+
+const ErrorName kErrors[] = {
+    {"ERROR_FILE_NOT_FOUND", ERROR_FILE_NOT_FOUND},
+    {"ERROR_PATH_NOT_FOUND", ERROR_PATH_NOT_FOUND},
+    {"ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED},
+    {"ERROR_INVALID_HANDLE", ERROR_INVALID_HANDLE},
+    {"ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION},
+    {"ERROR_FILE_EXISTS", ERROR_FILE_EXISTS},
+    {"ERROR_DISK_FULL", ERROR_DISK_FULL},
+    {"ERROR_IO_DEVICE", ERROR_IO_DEVICE},
+};
+
+constexpr std::size_t kNameUnits = 512;
+
+// The fault asked for, read once from the environment.
+struct Fault {
+    bool read;
+    char function[64];
+    unsigned long when;
+    bool andAfter;
+    char action[kNameUnits];
+    wchar_t name[kNameUnits];
+    unsigned long calls;  // of function on name so far
+};
+Fault gFault;
+
+// Which name each handle the tool opened was opened by.
+struct HandleName {
+    HANDLE h;
+    wchar_t name[kNameUnits];
+};
+HandleName gHandles[64];
+
+// What the last GetFileInformationByHandle read, for the forged identities.
+BY_HANDLE_FILE_INFORMATION gLastInfo;
+
+void lastComponent(const wchar_t* path, wchar_t* out)
+{
+    const wchar_t* start = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/')
+            start = p + 1;
+    }
+    std::wcsncpy(out, start, kNameUnits - 1);
+    out[kNameUnits - 1] = L'\0';
+}
+
+const Fault& fault()
+{
+    if (gFault.read)
+        return gFault;
+    gFault.read = true;
+    const char* spec = std::getenv("SIDEHUSH_FAULT");
+    if (spec == nullptr)
+        return gFault;
+    // FUNCTION:WHEN:ACTION:NAME, NAME being all that follows.
+    const char* fields[4] = {spec, nullptr, nullptr, nullptr};
+    for (int i = 1; i < 4; ++i) {
+        const char* colon = std::strchr(fields[i - 1], ':');
+        if (colon == nullptr) {
+            std::fprintf(stderr, "SIDEHUSH_FAULT: not FUNCTION:WHEN:ACTION:NAME: %s\n", spec);
+            std::exit(125);
+        }
+        fields[i] = colon + 1;
+    }
+    const auto field = [&](int i, char* out, std::size_t size) {
+        const std::size_t length = static_cast<std::size_t>(fields[i + 1] - fields[i] - 1);
+        const std::size_t kept = length < size ? length : size - 1;
+        std::memcpy(out, fields[i], kept);
+        out[kept] = '\0';
+    };
+    field(0, gFault.function, sizeof gFault.function);
+    char when[32];
+    field(1, when, sizeof when);
+    field(2, gFault.action, sizeof gFault.action);
+    char* end = nullptr;
+    gFault.when = std::strtoul(when, &end, 10);
+    gFault.andAfter = *end == '+';
+    MultiByteToWideChar(CP_UTF8, 0, fields[3], -1, gFault.name, kNameUnits);
+    return gFault;
+}
+
+bool errorNamed(const char* name, DWORD* code)
+{
+    for (const ErrorName& e : kErrors) {
+        if (std::strcmp(e.name, name) == 0) {
+            *code = e.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* errorName(DWORD code)
+{
+    for (const ErrorName& e : kErrors) {
+        if (e.code == code)
+            return e.name;
+    }
+    return nullptr;
+}
+
+// Whether this call of function on name is the one the fault is about.
+bool faultDue(const char* function, const wchar_t* name)
+{
+    Fault& f = gFault;
+    fault();
+    if (std::strcmp(f.function, function) != 0 || std::wcscmp(f.name, name) != 0)
+        return false;
+    ++f.calls;
+    return f.calls == f.when || (f.andAfter && f.calls > f.when);
+}
+
+// Leaves the calling thread's last error as it was: the tool reads it
+// after the call that is logged.
+void logLine(const char* function, const wchar_t* name, const char* detail, const char* what)
+{
+    const DWORD error = GetLastError();
+    const char* path = std::getenv("SIDEHUSH_FAULT_LOG");
+    std::FILE* log = path != nullptr ? std::fopen(path, "ab") : nullptr;
+    if (log == nullptr) {
+        SetLastError(error);
+        return;
+    }
+    std::fprintf(log, "%s ", function);
+    for (const wchar_t* p = name; *p != L'\0'; ++p) {
+        if (*p >= 0x20 && *p < 0x7F)
+            std::fputc(static_cast<char>(*p), log);
+        else
+            std::fprintf(log, "{U+%04X}", static_cast<unsigned>(*p));
+    }
+    std::fprintf(log, "%s%s %s\n", *detail ? " " : "", detail, what);
+    std::fclose(log);
+    SetLastError(error);
+}
+
+// "ok", or "failed ERROR_..." (the number when it has no name here).
+const char* outcome(bool ok, char* text, std::size_t size)
+{
+    if (ok)
+        return "ok";
+    const DWORD error = GetLastError();
+    const char* name = errorName(error);
+    if (name != nullptr)
+        std::snprintf(text, size, "failed %s", name);
+    else
+        std::snprintf(text, size, "failed %lu", static_cast<unsigned long>(error));
+    SetLastError(error);
+    return text;
+}
+
+const wchar_t* handleName(HANDLE h)
+{
+    for (const HandleName& e : gHandles) {
+        if (e.h == h)
+            return e.name;
+    }
+    return L"?";
+}
+
+void handleNameKeep(HANDLE h, const wchar_t* name)
+{
+    HandleName* slot = nullptr;
+    for (HandleName& e : gHandles) {
+        if (e.h == h || (slot == nullptr && e.h == nullptr))
+            slot = &e;
+        if (e.h == h)
+            break;
+    }
+    if (slot == nullptr)
+        slot = &gHandles[0];
+    slot->h = h;
+    std::wcscpy(slot->name, name);
+}
+
+// Fails the call when the fault says so: true, the error set and logged.
+bool injected(const char* function, const wchar_t* name, const char* detail)
+{
+    DWORD error = 0;
+    if (!faultDue(function, name) || !errorNamed(gFault.action, &error))
+        return false;
+    char what[128];
+    std::snprintf(what, sizeof what, "injected %s", gFault.action);
+    logLine(function, name, detail, what);
+    SetLastError(error);
+    return true;
+}
+
+const char* dispositionName(DWORD disposition)
+{
+    switch (disposition) {
+    case CREATE_NEW:
+        return "CREATE_NEW";
+    case CREATE_ALWAYS:
+        return "CREATE_ALWAYS";
+    case OPEN_EXISTING:
+        return "OPEN_EXISTING";
+    case OPEN_ALWAYS:
+        return "OPEN_ALWAYS";
+    case TRUNCATE_EXISTING:
+        return "TRUNCATE_EXISTING";
+    }
+    return "?";
+}
+
+}  // namespace
+
+HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
+                               LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                               HANDLE templateFile)
+{
+    wchar_t name[kNameUnits];
+    lastComponent(path, name);
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "%s access=%08lx", dispositionName(disposition),
+                  static_cast<unsigned long>(access));
+    const bool due = faultDue("CreateFileW", name);
+    DWORD error = 0;
+    if (due && errorNamed(gFault.action, &error)) {
+        char what[128];
+        std::snprintf(what, sizeof what, "injected %s", gFault.action);
+        logLine("CreateFileW", name, detail, what);
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (due && std::strncmp(gFault.action, "link=", 5) == 0) {
+        wchar_t target[kNameUnits];
+        MultiByteToWideChar(CP_UTF8, 0, gFault.action + 5, -1, target, kNameUnits);
+        const bool linked = CreateHardLinkW(path, target, nullptr) != 0;
+        char text[64];
+        char what[kNameUnits + 64];
+        std::snprintf(what, sizeof what, "%s %s", gFault.action,
+                      outcome(linked, text, sizeof text));
+        logLine("CreateFileW", name, "", what);
+    }
+    HANDLE h = CreateFileW(path, access, share, security, disposition, flags, templateFile);
+    char text[64];
+    logLine("CreateFileW", name, detail, outcome(h != INVALID_HANDLE_VALUE, text, sizeof text));
+    if (h != INVALID_HANDLE_VALUE)
+        handleNameKeep(h, name);
+    return h;
+}
+
+BOOL WINAPI faultGetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info)
+{
+    const wchar_t* name = handleName(h);
+    const char* function = "GetFileInformationByHandle";
+    DWORD error = 0;
+    const bool due = faultDue(function, name);
+    if (due && errorNamed(gFault.action, &error)) {
+        char what[128];
+        std::snprintf(what, sizeof what, "injected %s", gFault.action);
+        logLine(function, name, "", what);
+        SetLastError(error);
+        return FALSE;
+    }
+    const BY_HANDLE_FILE_INFORMATION before = gLastInfo;
+    const BOOL ok = GetFileInformationByHandle(h, info);
+    if (ok != 0 && due) {
+        const bool volume = std::strcmp(gFault.action, "volume") == 0;
+        const bool high = std::strcmp(gFault.action, "index-high") == 0;
+        if (volume || high || std::strcmp(gFault.action, "same") == 0) {
+            info->dwVolumeSerialNumber = before.dwVolumeSerialNumber + (volume ? 1 : 0);
+            info->nFileIndexHigh = before.nFileIndexHigh + (high ? 1 : 0);
+            info->nFileIndexLow = before.nFileIndexLow;
+            char what[128];
+            std::snprintf(what, sizeof what, "forged %s", gFault.action);
+            logLine(function, name, "", what);
+        }
+    }
+    if (ok != 0)
+        gLastInfo = *info;
+    char text[64];
+    logLine(function, name, "", outcome(ok != 0, text, sizeof text));
+    return ok;
+}
+
+DWORD WINAPI faultGetFileType(HANDLE h)
+{
+    if (injected("GetFileType", handleName(h), ""))
+        return FILE_TYPE_UNKNOWN;
+    const DWORD type = GetFileType(h);
+    char text[64];
+    logLine("GetFileType", handleName(h), "",
+            outcome(type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR, text, sizeof text));
+    return type;
+}
+
+BOOL WINAPI faultSetEndOfFile(HANDLE h)
+{
+    if (injected("SetEndOfFile", handleName(h), ""))
+        return FALSE;
+    const BOOL ok = SetEndOfFile(h);
+    char text[64];
+    logLine("SetEndOfFile", handleName(h), "", outcome(ok != 0, text, sizeof text));
+    return ok;
+}
+
+BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                            DWORD size)
+{
+    if (injected("SetFileInformationByHandle", handleName(h), ""))
+        return FALSE;
+    const BOOL ok = SetFileInformationByHandle(h, kind, info, size);
+    char text[64];
+    logLine("SetFileInformationByHandle", handleName(h), "", outcome(ok != 0, text, sizeof text));
+    return ok;
+}
+
+namespace {
+
+constexpr unsigned long kArgsMost = 70000;
+constexpr unsigned long kUnitsMost = 300000;
+wchar_t* gArgv[kArgsMost + 3];
+wchar_t gLong[kUnitsMost + 1];
+wchar_t gA[] = L"a";
+wchar_t gOut[] = L"out.wav";
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const Fault& f = fault();
+    if (std::strcmp(f.function, "wmain") != 0)
+        return faultWmain(argc, argv);
+    const unsigned long most = std::strcmp(f.action, "units") == 0 ? kUnitsMost : kArgsMost;
+    const unsigned long count = f.when < most ? f.when : most;
+    gArgv[0] = argv[0];
+    int made = 1;
+    if (std::strcmp(f.action, "args") == 0) {
+        for (unsigned long i = 0; i < count; ++i)
+            gArgv[made++] = gA;
+    } else if (std::strcmp(f.action, "units") == 0) {
+        for (unsigned long i = 0; i < count; ++i)
+            gLong[i] = 0x3042;
+        gArgv[made++] = gLong;
+        gArgv[made++] = gOut;
+    }
+    gArgv[made] = nullptr;
+    char what[64];
+    std::snprintf(what, sizeof what, "%s=%lu", f.action, count);
+    logLine("wmain", L"", "", what);
+    return faultWmain(made, gArgv);
+}

@@ -1,0 +1,35 @@
+// Test-only: forced in front of every source of sidehush_faults.exe
+// (-include), never of sidehush.exe. After <windows.h> has declared them,
+// the few Windows calls the host makes on files are renamed to stand-ins
+// (tests/win/fault_shim.cpp) that make the real call, or fail it or change
+// its result as the environment variable SIDEHUSH_FAULT asks, and log what
+// they did: the Windows counterpart of strace -e inject= on Linux, which
+// cannot follow a program under wine. The tool's own sources stay as they
+// are and keep no state for it.
+//
+// wmain is renamed too: the stand-in's wmain can hand the tool an argument
+// vector no command line under wine can carry (wine cuts a command line at
+// 32766 UTF-16 units), to reach the host's checks on its size.
+#ifndef SIDEHUSH_TESTS_WIN_FAULT_SHIM_H
+#define SIDEHUSH_TESTS_WIN_FAULT_SHIM_H
+
+#include <windows.h>
+
+HANDLE WINAPI faultCreateFileW(LPCWSTR name, DWORD access, DWORD share,
+                               LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                               HANDLE templateFile);
+BOOL WINAPI faultGetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info);
+DWORD WINAPI faultGetFileType(HANDLE h);
+BOOL WINAPI faultSetEndOfFile(HANDLE h);
+BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                            DWORD size);
+int faultWmain(int argc, wchar_t** argv);
+
+#define CreateFileW faultCreateFileW
+#define GetFileInformationByHandle faultGetFileInformationByHandle
+#define GetFileType faultGetFileType
+#define SetEndOfFile faultSetEndOfFile
+#define SetFileInformationByHandle faultSetFileInformationByHandle
+#define wmain faultWmain
+
+#endif

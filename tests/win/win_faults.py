@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""The Windows host's own paths under wine, made to happen on purpose: the
+failures and races of opening the output and checking its identity (through
+sidehush_faults.exe, whose stand-ins fail or alter the Windows call that
+SIDEHUSH_FAULT names, see tests/win/fault_shim.cpp), and what a Windows
+user can do that a POSIX command line cannot (a file held open for writing
+by another program, names holding unpaired surrogates, a console).
+
+Each row compares every byte the user sees (standard output, standard error,
+the exit status, the output file and the files that must stay as they
+were), and a row that asks for a fault also checks in the stand-ins' log
+that it was met: a fault that never happened proves nothing.
+
+Usage: win_faults.py --exe sidehush.exe --faults-exe sidehush_faults.exe
+                     --start-helper win_start.exe --wine WINE [--only NAME]
+"""
+import argparse
+import os
+import sys
+import tempfile
+import traceback
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from run_e2e import (ANNOUNCE, DATA_WRITE_FAILED, HANG, USAGE, canonical_header,  # noqa: E402
+                     chunk, converted_file, crlf, data_entry, fmt_entry, fmt_fields, fmt_record,
+                     open_failed, ramp, reader_open_failed, report, riff, run_bounded, silenced,
+                     sj, success_stdout, wav, windows_command_line, wine_did_not_start)
+from faults import same_file_unknown  # noqa: E402
+from terminal import run_on_terminal, u8, u8_success, wine_screen  # noqa: E402
+
+ARGS = ["in.wav", "out.wav"]
+SAMPLES = ramp(64)
+INPUT = wav(SAMPLES)
+FIELDS = fmt_fields()
+ENTRIES = (fmt_entry(16, FIELDS), data_entry(len(SAMPLES)))
+CONVERTED = converted_file(SAMPLES, 16, 200, 0)
+SUCCESS = success_stdout("in.wav", "out.wav", "L", *ENTRIES)
+REPORT = ANNOUNCE["L"] + report("in.wav", *ENTRIES)
+OLD = b"an older output, longer than the new one: " + bytes(range(256)) * 2
+SAME_FILE = sj("入力と出力が同じファイルです: ")
+LOG = "fault.log"  # in the folder the run starts in
+ABSENT = object()  # the output must not exist afterwards
+
+
+class Row:
+    """One run. fault: SIDEHUSH_FAULT for sidehush_faults.exe (None runs
+    sidehush.exe). output: the output's bytes, ABSENT, or None for "not
+    compared". logged: lines the stand-ins' log must hold (sidehush_faults.exe
+    only). start: win_start.exe options, the run then going through it.
+    closed: the standard descriptors closed as wine is started ("o").
+    faults_exe: run sidehush_faults.exe even without a fault, for its log."""
+
+    def __init__(self, name, fault=None, args=ARGS, files=None, stdout=SUCCESS, stderr=b"",
+                 status=0, output=CONVERTED, unchanged=("in.wav",), logged=(), start=None,
+                 closed="", faults_exe=None):
+        self.name = name
+        self.fault = fault
+        self.args = args
+        self.files = {"in.wav": INPUT} if files is None else files
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+        self.output = output
+        self.unchanged = unchanged
+        self.logged = list(logged)
+        self.start = start
+        self.closed = closed
+        self.faults_exe = fault is not None if faults_exe is None else faults_exe
+
+
+def with_old_output(files=None):
+    files = dict({"in.wav": INPUT} if files is None else files)
+    files["out.wav"] = OLD
+    return files
+
+
+# The opens as the stand-ins log them: the disposition, the access asked for.
+# The input's identity is read through an open that asks for no access.
+IDENTITY_OPEN = "CreateFileW in.wav OPEN_EXISTING access=00000000 injected "
+OPEN_OUTPUT = "OPEN_EXISTING access=40000000"  # GENERIC_WRITE
+CREATE_OUTPUT = "CREATE_NEW access=40010000"  # GENERIC_WRITE | DELETE
+REFUSED_KEPT = dict(files=with_old_output(), stdout=REPORT, status=255, output=OLD)
+REFUSED_NONE = dict(stdout=REPORT, status=255, output=ABSENT)
+
+
+def output_open_rows():
+    """Opening the output and checking that it is not the input. On
+    Windows, the input's identity is read through a second open of its name
+    (CreateFileW on in.wav, the second of three), the output's through its
+    handle; the name "stands for nothing" when that open fails with
+    ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND."""
+    return [
+        # The input gone from its name while the tool holds it open: it
+        # cannot be the output, and the copy goes on from the open input.
+        Row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
+            "CreateFileW:2:ERROR_FILE_NOT_FOUND:in.wav", logged=[IDENTITY_OPEN]),
+        Row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
+            "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
+            files=with_old_output(), logged=[IDENTITY_OPEN]),
+        # Any other failure leaves the question open: refused, nothing changed.
+        Row("identity open of the input denied: refused, the existing output kept",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
+            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+        Row("identity open of the input denied: refused, the new output removed again",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
+            stderr=same_file_unknown("out.wav"), **REFUSED_NONE),
+        Row("input's identity unreadable: refused, the existing output kept",
+            "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav",
+            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+        Row("output's identity unreadable: refused, the existing output kept",
+            "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav",
+            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+        Row("existing output cannot be opened: cannot open, kept",
+            "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav",
+            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+        Row("existing output's kind unreadable (GetFileType): cannot open, kept",
+            "GetFileType:1:ERROR_IO_DEVICE:out.wav",
+            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+        Row("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
+            "SetEndOfFile:1:ERROR_DISK_FULL:out.wav",
+            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+        Row("new output cannot be created: cannot open, nothing made",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav",
+            stderr=open_failed("out.wav"), **REFUSED_NONE),
+        # The name appears and vanishes between the open of an existing
+        # output and the creation of a new one: tried again, both ways.
+        Row("new output's name taken just before its creation, then free again: created",
+            "CreateFileW:2:ERROR_FILE_EXISTS:out.wav",
+            logged=["CreateFileW out.wav %s failed ERROR_FILE_NOT_FOUND" % OPEN_OUTPUT,
+                    "CreateFileW out.wav %s ok" % CREATE_OUTPUT]),
+        Row("existing output gone just before its open, then back: opened and emptied",
+            "CreateFileW:1:ERROR_FILE_NOT_FOUND:out.wav", files=with_old_output(),
+            logged=["CreateFileW out.wav %s failed ERROR_FILE_EXISTS" % CREATE_OUTPUT,
+                    "CreateFileW out.wav %s ok" % OPEN_OUTPUT, "SetEndOfFile out.wav ok"]),
+        # Made a link to the input between the two opens: a creation that
+        # opened what is there (CREATE_ALWAYS, OPEN_ALWAYS) would empty the
+        # input before any check; only CREATE_NEW fails, and the open that
+        # follows finds the input.
+        Row("new output's name made a link to the input before its creation: refused, "
+            "the input kept", "CreateFileW:2:link=in.wav:out.wav",
+            stderr=SAME_FILE + b"out.wav\n", stdout=REPORT, status=255, output=INPUT),
+        # Windows identifies a file by the volume's serial number and the
+        # 64-bit file index: the stand-in reports for the input the output's
+        # identity with one part changed.
+        Row("output and input with one identity: refused, the new output removed again",
+            "GetFileInformationByHandle:2:same:in.wav",
+            stderr=SAME_FILE + b"out.wav\n", **REFUSED_NONE),
+        Row("one file index on two volumes: two files, converted",
+            "GetFileInformationByHandle:2:volume:in.wav", files=with_old_output()),
+        Row("file indexes that differ in the high half only: two files, converted",
+            "GetFileInformationByHandle:2:index-high:in.wav", files=with_old_output()),
+    ]
+
+
+def input_rows():
+    return [
+        Row("input's identity unreadable at its open: cannot open",
+            "GetFileInformationByHandle:1:ERROR_IO_DEVICE:in.wav",
+            stdout=ANNOUNCE["L"], stderr=reader_open_failed("in.wav"), status=255,
+            output=ABSENT),
+        # A program recording into a file keeps it open for writing and lets
+        # others read: the input is opened sharing writing, as fopen does.
+        Row("input held open for writing by another program: converted",
+            start=["--hold-for-writing", "in.wav"]),
+    ]
+
+
+def command_line_rows():
+    """Arguments as the C runtime hands them to wmain."""
+    return [
+        # An empty name is a name like any other, one that opens nothing.
+        Row("empty input name: cannot open, not the usage", args=["", "out.wav"],
+            stdout=ANNOUNCE["L"], stderr=reader_open_failed(""), status=255, output=ABSENT),
+        Row("empty output name: cannot open, not the usage", args=["in.wav", ""],
+            stdout=REPORT, stderr=open_failed(""), status=255, output=ABSENT),
+        # Wine cuts a command line at 32766 UTF-16 units, which always fit the
+        # host's buffers; a launcher that does not would hand wmain more. The
+        # stand-in wmain does: an input name of 200000 characters of 3 bytes
+        # each in WTF-8 (600000 bytes, far past the 98302 the host holds:
+        # written on regardless, they would run off the end of its memory)
+        # and out.wav; and 49000 arguments, past the 16384 it holds (any
+        # count but 3 and 4 gets the usage, so this row fails only where
+        # the overflow crashes).
+        Row("a name longer than the host's buffer: the usage", "wmain:200000:units:",
+            args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
+            unchanged=(), logged=["wmain  units=200000"]),
+        Row("more arguments than the host's table holds: the usage", "wmain:49000:args:",
+            args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
+            unchanged=(), logged=["wmain  args=49000"]),
+        # U+DC00 then U+DC01: two unpaired low surrogates, not a pair. Wine
+        # keeps no such name on a POSIX file system, so the open fails, but
+        # the log shows the name it was asked for, unit for unit.
+        Row("name with U+DC00 and another low surrogate: opened by those very units",
+            args=["a{U+DC00}{U+DC01}.wav", "out.wav"], start=[], faults_exe=True,
+            stdout=ANNOUNCE["L"], stderr=reader_open_failed(b"a??.wav"), status=255,
+            output=ABSENT, unchanged=(),
+            logged=["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING access=80000000 failed "]),
+    ]
+
+
+def std_stream_rows():
+    # Wine started from a POSIX shell with descriptor 1 closed opens the
+    # folder it starts in onto that number and hands the process that as its
+    # standard output handle: a directory, every write failing. The caller
+    # chose to discard the report, as on Linux, where the tool puts the null
+    # device there.
+    present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
+    return [
+        Row("started by wine with standard output closed: 0, nothing lost",
+            closed="o", stdout=None),
+        Row("started by wine with standard output closed, the copy failing: -1",
+            closed="o", stdout=None, files={"in.wav": wav(present, data_size=40)},
+            stderr=DATA_WRITE_FAILED, status=255,
+            output=canonical_header(40, 16, 200) + silenced(present, 16, 0)),
+    ]
+
+
+ROWS = output_open_rows() + input_rows() + command_line_rows() + std_stream_rows()
+
+
+def lay_out(files, folder):
+    for name, data in files.items():
+        with open(os.path.join(os.fsencode(folder), os.fsencode(name)), "wb") as f:
+            f.write(data)
+
+
+def closer(letters):
+    def close():
+        if "o" in letters:
+            os.close(1)
+    return close
+
+
+def run_row(row, args):
+    """The row's failures."""
+    failures = []
+    exe = args.faults_exe if row.faults_exe else args.exe
+    with tempfile.TemporaryDirectory(prefix="sidehush-winfaults-") as tmp:
+        lay_out(row.files, tmp)
+        before = {n: row.files[n] for n in row.unchanged}
+        # run_bounded hands the run the table's own environment.
+        os.environ["SIDEHUSH_FAULT_LOG"] = LOG
+        if row.fault:
+            os.environ["SIDEHUSH_FAULT"] = row.fault
+        else:
+            os.environ.pop("SIDEHUSH_FAULT", None)
+        if row.start is not None:
+            command = [args.wine, args.start_helper] + row.start + [
+                windows_command_line(exe, row.args)]
+        else:
+            command = [args.wine, exe] + row.args
+        proc = run_bounded(command, tmp, closer(row.closed))
+        if proc is not None and wine_did_not_start(proc):
+            proc = run_bounded(command, tmp, closer(row.closed))
+        if proc is None:
+            return [HANG]
+        if row.stdout is not None and proc.stdout != crlf(row.stdout):
+            failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, crlf(row.stdout)))
+        if proc.stderr != crlf(row.stderr):
+            failures.append("stderr\n  got  %r\n  want %r" % (proc.stderr, crlf(row.stderr)))
+        if proc.returncode != row.status:
+            failures.append("status %d, want %d" % (proc.returncode, row.status))
+        for name, data in before.items():
+            if open(os.path.join(tmp, name), "rb").read() != data:
+                failures.append("%s was changed" % name)
+        path = os.path.join(tmp, "out.wav")
+        if row.output is ABSENT and os.path.exists(path):
+            failures.append("out.wav exists, want none")
+        elif row.output not in (None, ABSENT):
+            got = open(path, "rb").read() if os.path.exists(path) else None
+            if got != row.output:
+                failures.append("out.wav\n  got  %r\n  want %r"
+                                % (got and got[:80], row.output[:80]))
+        log_path = os.path.join(tmp, LOG)
+        log = open(log_path, "rb").read().decode() if os.path.exists(log_path) else ""
+        wanted = list(row.logged)
+        if row.fault:
+            function, when, action, name = row.fault.split(":", 3)
+            if action.startswith("ERROR_"):
+                wanted.append("injected " + action)
+            elif action.startswith("link="):
+                wanted.append("%s %s %s ok" % (function, name, action))
+            elif function != "wmain":
+                wanted.append("forged " + action)
+        for line in wanted:
+            if line not in log:
+                failures.append("the stand-ins' log lacks %r:\n%s" % (line, log))
+    return failures
+
+
+def console_row(args):
+    """A chunk id holding the bytes C3 C3 (no UTF-8 sequence: a lead byte
+    followed by another lead byte) is shown on a console as two U+FFFD,
+    each byte that starts no character its own; the id's other bytes as
+    they are. On a pipe the same run writes the bytes."""
+    odd = chunk(b"\xc3\xc3id", b"xy")
+    data = riff(chunk(b"fmt ", fmt_record(FIELDS)) + odd + chunk(b"data", SAMPLES))
+    # The report of the same file without that chunk, its line put in.
+    without = u8_success("in.wav", "out.wav", "L", FIELDS, len(SAMPLES))
+    data_line = u8('\n"data" の長さ')
+    assert without.count(data_line) == 1
+    screen = without.replace(data_line, u8('"\ufffd\ufffdid"の長さ: 2 [bytes]\n\n') + data_line)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="sidehush-winfaults-tty-") as tmp:
+        lay_out({"in.wav": data}, tmp)
+        got = run_on_terminal([args.wine, args.exe] + ARGS, tmp, dict(os.environ), "oe")
+        if got is None:
+            return [HANG]
+        shown, _, _, status = got
+        shown = wine_screen(shown)
+        if shown != screen:
+            failures.append("terminal\n  got  %r\n  want %r" % (shown, screen))
+        if status != 0:
+            failures.append("status %d, want 0" % status)
+        if open(os.path.join(tmp, "out.wav"), "rb").read() != CONVERTED:
+            failures.append("out.wav differs")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--faults-exe", required=True)
+    parser.add_argument("--start-helper", required=True)
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--only", default=None, help="run the rows whose name holds this")
+    args = parser.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    args.faults_exe = os.path.abspath(args.faults_exe)
+    args.start_helper = os.path.abspath(args.start_helper)
+    rows = [(row.name, lambda row=row: run_row(row, args)) for row in ROWS]
+    rows.append(("console: a chunk id holding the bytes C3 C3 shows two U+FFFD",
+                 lambda: console_row(args)))
+    passed = failed = 0
+    for name, run in rows:
+        if args.only and args.only not in name:
+            continue
+        try:
+            failures = run()
+        except Exception:  # a row's failure, whatever it is, stops no other row
+            failures = [traceback.format_exc()]
+        if failures:
+            failed += 1
+            print("FAIL %s" % name)
+            for f in failures:
+                print("  " + f)
+        else:
+            passed += 1
+            print("ok   %s" % name)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed or passed == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
