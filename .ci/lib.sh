@@ -54,9 +54,10 @@ all_tests_ran() {
   echo "$ci_name: $said"
 }
 
-# The tests a host may skip, as REGEX REASON pairs for all_tests_ran: under
-# qemu-user (.ci/cross-check) and under wine (the Windows build), where
-# strace cannot follow the program and no terminal can be given it. On
-# Linux itself no test may skip.
-allowed_under_qemu=()
-allowed_under_wine=()
+# The tests a build may skip, as a REGEX REASON pair for all_tests_ran: the
+# end-to-end table's entries NAME.TOPIC.skipped-here, each of which lists
+# the rows of its topic that skip for a reason of the host (another
+# operating system's rows; strace or a terminal under qemu-user or wine)
+# and reads Skipped when there are any. A row that would skip for want of a
+# tool fails instead, under SIDEHUSH_REQUIRE_TESTS. No other test may skip.
+host_skips=('e2e(_wine)?\..+\.skipped-here' "the rows of the topic that skip for a reason of the host, listed by the test")
