@@ -51,7 +51,7 @@ all_tests_ran() {
   local said
   said=$(python3 .ci/ctest-ran "$listing" "$log" "$@") ||
     fail "not every test ran and passed ($log)"
-  echo "$ci_name: $said"
+  sed "s/^/$ci_name: /" <<<"$said"
 }
 
 # The tests a build may skip, as a REGEX REASON pair for all_tests_ran: the
