@@ -78,7 +78,7 @@ REFUSALS = {"channels": ("not stereo", "channel count"),
 def text(key, form=SJ, **values):
     """The message in the form given, its names and numbers put in."""
     out = b""
-    for literal, field, spec, _ in string.Formatter().parse(TEXTS[key]):
+    for literal, field, format_spec, _ in string.Formatter().parse(TEXTS[key]):
         out += literal.encode(form)
         if field is None:
             continue
@@ -88,7 +88,7 @@ def text(key, form=SJ, **values):
         elif isinstance(value, str):
             out += os.fsencode(value)
         else:
-            out += format(value, spec).encode(form)
+            out += format(value, format_spec).encode(form)
     return out
 
 

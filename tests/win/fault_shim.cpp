@@ -93,15 +93,15 @@ const Fault& fault()
     if (gFault.read)
         return gFault;
     gFault.read = true;
-    const char* spec = std::getenv("SIDEHUSH_FAULT");
-    if (spec == nullptr)
+    const char* request = std::getenv("SIDEHUSH_FAULT");
+    if (request == nullptr)
         return gFault;
     // FUNCTION:WHEN:ACTION:NAME, NAME being all that follows.
-    const char* fields[4] = {spec, nullptr, nullptr, nullptr};
+    const char* fields[4] = {request, nullptr, nullptr, nullptr};
     for (int i = 1; i < 4; ++i) {
         const char* colon = std::strchr(fields[i - 1], ':');
         if (colon == nullptr) {
-            std::fprintf(stderr, "SIDEHUSH_FAULT: not FUNCTION:WHEN:ACTION:NAME: %s\n", spec);
+            std::fprintf(stderr, "SIDEHUSH_FAULT: not FUNCTION:WHEN:ACTION:NAME: %s\n", request);
             std::exit(125);
         }
         fields[i] = colon + 1;
