@@ -327,6 +327,12 @@ def wine_did_not_start(status, out, err):
 WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
 
 
+def wine_screen(raw):
+    """What a program under wine wrote to its console, as the text it
+    wrote: the cursor's escapes taken away, lines ending in LF."""
+    return WINE_CURSOR.sub(b"", raw).replace(b"\r\n", b"\n")
+
+
 def display_width(text):
     """Columns on a Western UTF-8 terminal: wide and full-width characters
     take two, everything else (the ambiguous "×" included) one."""
@@ -415,7 +421,7 @@ def run_case(case, exe, here, reference=None):
         fix = crlf if windows else (lambda x: x)
         if case.terminal:
             if windows:
-                screen = WINE_CURSOR.sub(b"", screen).replace(b"\r\n", b"\n")
+                screen = wine_screen(screen)
                 if b"\x1b" in screen:
                     failures.append("an escape sequence besides the cursor's: %r" % screen)
             if screen != case.terminal.screen:

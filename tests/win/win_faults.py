@@ -23,12 +23,12 @@ import traceback
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from run_e2e import (ANNOUNCE, DATA_WRITE_FAILED, HANG, USAGE, canonical_header,  # noqa: E402
-                     chunk, converted_file, crlf, data_entry, fmt_entry, fmt_fields, fmt_record,
-                     open_failed, ramp, reader_open_failed, report, riff, run_bounded, silenced,
-                     sj, success_stdout, wav, windows_command_line, wine_did_not_start)
-from faults import same_file_unknown  # noqa: E402
-from terminal import run_on_terminal, u8, u8_success, wine_screen  # noqa: E402
+from case import ABSENT  # noqa: E402
+from model import (U8, announce, canonical_header, chunk, chunk_entry,  # noqa: E402
+                   converted_file, data_entry, fmt_entry, fmt_fields, fmt_record, ramp, report,
+                   riff, silenced, success_stdout, text, wav)
+from run_e2e import (HANG, crlf, run_bounded, run_on_terminal, windows_command_line,  # noqa: E402
+                     wine_did_not_start, wine_screen)
 
 ARGS = ["in.wav", "out.wav"]
 SAMPLES = ramp(64)
@@ -37,11 +37,9 @@ FIELDS = fmt_fields()
 ENTRIES = (fmt_entry(16, FIELDS), data_entry(len(SAMPLES)))
 CONVERTED = converted_file(SAMPLES, 16, 200, 0)
 SUCCESS = success_stdout("in.wav", "out.wav", "L", *ENTRIES)
-REPORT = ANNOUNCE["L"] + report("in.wav", *ENTRIES)
+REPORT = announce("L") + report("in.wav", *ENTRIES)
 OLD = b"an older output, longer than the new one: " + bytes(range(256)) * 2
-SAME_FILE = sj("入力と出力が同じファイルです: ")
 LOG = "fault.log"  # in the folder the run starts in
-ABSENT = object()  # the output must not exist afterwards
 
 
 class Row:
@@ -102,28 +100,28 @@ def output_open_rows():
         # Any other failure leaves the question open: refused, nothing changed.
         Row("identity open of the input denied: refused, the existing output kept",
             "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
-            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+            stderr=text("same file unknown", name="out.wav"), **REFUSED_KEPT),
         Row("identity open of the input denied: refused, the new output removed again",
             "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", logged=[IDENTITY_OPEN],
-            stderr=same_file_unknown("out.wav"), **REFUSED_NONE),
+            stderr=text("same file unknown", name="out.wav"), **REFUSED_NONE),
         Row("input's identity unreadable: refused, the existing output kept",
             "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav",
-            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+            stderr=text("same file unknown", name="out.wav"), **REFUSED_KEPT),
         Row("output's identity unreadable: refused, the existing output kept",
             "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav",
-            stderr=same_file_unknown("out.wav"), **REFUSED_KEPT),
+            stderr=text("same file unknown", name="out.wav"), **REFUSED_KEPT),
         Row("existing output cannot be opened: cannot open, kept",
             "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav",
-            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+            stderr=text("open failed", name="out.wav"), **REFUSED_KEPT),
         Row("existing output's kind unreadable (GetFileType): cannot open, kept",
             "GetFileType:1:ERROR_IO_DEVICE:out.wav",
-            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+            stderr=text("open failed", name="out.wav"), **REFUSED_KEPT),
         Row("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
             "SetEndOfFile:1:ERROR_DISK_FULL:out.wav",
-            stderr=open_failed("out.wav"), **REFUSED_KEPT),
+            stderr=text("open failed", name="out.wav"), **REFUSED_KEPT),
         Row("new output cannot be created: cannot open, nothing made",
             "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav",
-            stderr=open_failed("out.wav"), **REFUSED_NONE),
+            stderr=text("open failed", name="out.wav"), **REFUSED_NONE),
         # The name appears and vanishes between the open of an existing
         # output and the creation of a new one: tried again, both ways.
         Row("new output's name taken just before its creation, then free again: created",
@@ -140,13 +138,13 @@ def output_open_rows():
         # follows finds the input.
         Row("new output's name made a link to the input before its creation: refused, "
             "the input kept", "CreateFileW:2:link=in.wav:out.wav",
-            stderr=SAME_FILE + b"out.wav\n", stdout=REPORT, status=255, output=INPUT),
+            stderr=text("same file", name="out.wav"), stdout=REPORT, status=255, output=INPUT),
         # Windows identifies a file by the volume's serial number and the
         # 64-bit file index: the stand-in reports for the input the output's
         # identity with one part changed.
         Row("output and input with one identity: refused, the new output removed again",
             "GetFileInformationByHandle:2:same:in.wav",
-            stderr=SAME_FILE + b"out.wav\n", **REFUSED_NONE),
+            stderr=text("same file", name="out.wav"), **REFUSED_NONE),
         Row("one file index on two volumes: two files, converted",
             "GetFileInformationByHandle:2:volume:in.wav", files=with_old_output()),
         Row("file indexes that differ in the high half only: two files, converted",
@@ -158,7 +156,7 @@ def input_rows():
     return [
         Row("input's identity unreadable at its open: cannot open",
             "GetFileInformationByHandle:1:ERROR_IO_DEVICE:in.wav",
-            stdout=ANNOUNCE["L"], stderr=reader_open_failed("in.wav"), status=255,
+            stdout=announce("L"), stderr=text("reader open failed", name="in.wav"), status=255,
             output=ABSENT),
         # A program recording into a file keeps it open for writing and lets
         # others read: the input is opened sharing writing, as fopen does.
@@ -172,9 +170,10 @@ def command_line_rows():
     return [
         # An empty name is a name like any other, one that opens nothing.
         Row("empty input name: cannot open, not the usage", args=["", "out.wav"],
-            stdout=ANNOUNCE["L"], stderr=reader_open_failed(""), status=255, output=ABSENT),
+            stdout=announce("L"), stderr=text("reader open failed", name=""), status=255,
+            output=ABSENT),
         Row("empty output name: cannot open, not the usage", args=["in.wav", ""],
-            stdout=REPORT, stderr=open_failed(""), status=255, output=ABSENT),
+            stdout=REPORT, stderr=text("open failed", name=""), status=255, output=ABSENT),
         # Wine cuts a command line at 32766 UTF-16 units, which always fit the
         # host's buffers; a launcher that does not would hand wmain more. The
         # stand-in wmain does: an input name of 200000 characters of 3 bytes
@@ -184,17 +183,17 @@ def command_line_rows():
         # count but 3 and 4 gets the usage, so this row fails only where
         # the overflow crashes).
         Row("a name longer than the host's buffer: the usage", "wmain:200000:units:",
-            args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
+            args=[], files={}, stdout=b"", stderr=text("usage"), status=255, output=ABSENT,
             unchanged=(), logged=["wmain  units=200000"]),
         Row("more arguments than the host's table holds: the usage", "wmain:49000:args:",
-            args=[], files={}, stdout=b"", stderr=USAGE, status=255, output=ABSENT,
+            args=[], files={}, stdout=b"", stderr=text("usage"), status=255, output=ABSENT,
             unchanged=(), logged=["wmain  args=49000"]),
         # U+DC00 then U+DC01: two unpaired low surrogates, not a pair. Wine
         # keeps no such name on a POSIX file system, so the open fails, but
         # the log shows the name it was asked for, unit for unit.
         Row("name with U+DC00 and another low surrogate: opened by those very units",
             args=["a{U+DC00}{U+DC01}.wav", "out.wav"], start=[], faults_exe=True,
-            stdout=ANNOUNCE["L"], stderr=reader_open_failed(b"a??.wav"), status=255,
+            stdout=announce("L"), stderr=text("reader open failed", name=b"a??.wav"), status=255,
             output=ABSENT, unchanged=(),
             logged=["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING access=80000000 failed "]),
     ]
@@ -212,7 +211,7 @@ def std_stream_rows():
             closed="o", stdout=None),
         Row("started by wine with standard output closed, the copy failing: -1",
             closed="o", stdout=None, files={"in.wav": wav(present, data_size=40)},
-            stderr=DATA_WRITE_FAILED, status=255,
+            stderr=text("data write failed"), status=255,
             output=canonical_header(40, 16, 200) + silenced(present, 16, 0)),
     ]
 
@@ -251,17 +250,18 @@ def run_row(row, args):
                 windows_command_line(exe, row.args)]
         else:
             command = [args.wine, exe] + row.args
-        proc = run_bounded(command, tmp, closer(row.closed))
-        if proc is not None and wine_did_not_start(proc):
-            proc = run_bounded(command, tmp, closer(row.closed))
-        if proc is None:
+        got = run_bounded(command, tmp, closer(row.closed))
+        if got is not None and wine_did_not_start(*got[1:]):
+            got = run_bounded(command, tmp, closer(row.closed))
+        if got is None:
             return [HANG]
-        if row.stdout is not None and proc.stdout != crlf(row.stdout):
-            failures.append("stdout\n  got  %r\n  want %r" % (proc.stdout, crlf(row.stdout)))
-        if proc.stderr != crlf(row.stderr):
-            failures.append("stderr\n  got  %r\n  want %r" % (proc.stderr, crlf(row.stderr)))
-        if proc.returncode != row.status:
-            failures.append("status %d, want %d" % (proc.returncode, row.status))
+        _, out, err, status = got
+        if row.stdout is not None and out != crlf(row.stdout):
+            failures.append("stdout\n  got  %r\n  want %r" % (out, crlf(row.stdout)))
+        if err != crlf(row.stderr):
+            failures.append("stderr\n  got  %r\n  want %r" % (err, crlf(row.stderr)))
+        if status != row.status:
+            failures.append("status %d, want %d" % (status, row.status))
         for name, data in before.items():
             if open(os.path.join(tmp, name), "rb").read() != data:
                 failures.append("%s was changed" % name)
@@ -297,11 +297,9 @@ def console_row(args):
     they are. On a pipe the same run writes the bytes."""
     odd = chunk(b"\xc3\xc3id", b"xy")
     data = riff(chunk(b"fmt ", fmt_record(FIELDS)) + odd + chunk(b"data", SAMPLES))
-    # The report of the same file without that chunk, its line put in.
-    without = u8_success("in.wav", "out.wav", "L", FIELDS, len(SAMPLES))
-    data_line = u8('\n"data" の長さ')
-    assert without.count(data_line) == 1
-    screen = without.replace(data_line, u8('"\ufffd\ufffdid"の長さ: 2 [bytes]\n\n') + data_line)
+    screen = success_stdout("in.wav", "out.wav", "L", fmt_entry(16, FIELDS, U8),
+                            chunk_entry("\ufffd\ufffdid".encode(U8), 2, U8),
+                            data_entry(len(SAMPLES), U8), form=U8)
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-winfaults-tty-") as tmp:
         lay_out({"in.wav": data}, tmp)
