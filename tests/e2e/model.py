@@ -55,6 +55,20 @@ TEXTS = {
     "write failed": "{name} に書き込めません.\n",
     "read failed": "{name} を読み込めません.\n",
     "stdout write failed": "標準出力に書き込めません.\n",
+    # The drop targets of the Windows zip (sidehush-silence-left.exe and
+    # sidehush-silence-right.exe): started with no name, started without
+    # sidehush.exe beside them, an output already there, the summary line
+    # and the key the window waits for.
+    "drop usage L": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
+                     "左チャンネルを消したファイルを同じフォルダに作ります "
+                     "(foo.wav なら foo-right-only.wav).\n"),
+    "drop usage R": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
+                     "右チャンネルを消したファイルを同じフォルダに作ります "
+                     "(foo.wav なら foo-left-only.wav).\n"),
+    "drop tool failed": "{name} を起動できません.\n",
+    "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
+    "drop summary": "\n変換 {converted} 件, スキップ {skipped} 件, 失敗 {failed} 件.\n",
+    "drop key wait": "何かキーを押すと終了します.\n",
 }
 
 # The six lines of the format record, in the order the report prints them.

@@ -16,9 +16,7 @@ given --reference (a native Linux build), with the file that build writes.
 """
 import argparse
 import fcntl
-import io
 import os
-import re
 import select
 import shutil
 import signal
@@ -29,7 +27,13 @@ import tempfile
 import termios
 import time
 import tty
-import wave
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from model import (U8, announce, converted_file, data_entry, fmt_entry,  # noqa: E402
+                   fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
+from run_e2e import crlf, wine_screen  # noqa: E402
 
 # The longest a drop may take (a few runs of sidehush.exe under wine).
 RUN_TIMEOUT = 60
@@ -46,48 +50,13 @@ SIDES = {LEFT: ("L", "right"), RIGHT: ("R", "left")}
 
 # ---------------------------------------------------------------- texts
 
-def sj(text):
-    """A message as the tool writes it to a pipe: code page 932."""
-    return text.encode("cp932")
-
-
 def shown(name):
     """A name as a message shows it on a pipe: code page 932, '?' for each
     character that code page lacks."""
     return name.encode("cp932", "replace")
 
 
-def crlf(data):
-    return data.replace(b"\n", b"\r\n")
-
-
-ANNOUNCE = {"L": sj("左チャンネルを消します.\n"), "R": sj("右チャンネルを消します.\n")}
-FMT_LINES = ["             データ形式: {} (1 = PCM)\n",
-             "           チャンネル数: {}\n",
-             "     サンプリング周波数: {} [Hz]\n",
-             "          バイト数 / 秒: {} [bytes/sec]\n",
-             " バイト数×チャンネル数: {} [bytes]\n",
-             "    ビット数 / サンプル: {} [bits/sample]\n"]
-USAGE = {
-    LEFT: sj("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
-             "左チャンネルを消したファイルを同じフォルダに作ります "
-             "(foo.wav なら foo-right-only.wav).\n"),
-    RIGHT: sj("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
-              "右チャンネルを消したファイルを同じフォルダに作ります "
-              "(foo.wav なら foo-left-only.wav).\n"),
-}
-KEY_WAIT = sj("何かキーを押すと終了します.\n")
-
-
-def summary(converted, skipped, failed):
-    return sj("\n変換 %d 件, スキップ %d 件, 失敗 %d 件.\n" % (converted, skipped, failed))
-
-
-def report_head(name, channels, bits=16):
-    block = bits // 8 * channels
-    fields = (1, channels, RATE, RATE * block, block, bits)
-    return (b"\n" + shown(name) + b" :\n" + sj('"fmt "の長さ: 16 [bytes]\n\n')
-            + b"".join(sj(line.format(v)) for line, v in zip(FMT_LINES, fields)))
+KEY_WAIT = text("drop key wait")
 
 
 # ---------------------------------------------------------------- files
@@ -96,26 +65,24 @@ RATE = 8000
 FRAMES = 16
 
 
-def wav(seed, channels=2, width=2):
-    """A canonical PCM WAV file (16-bit unless width says otherwise) whose
-    samples differ with the seed."""
-    count = FRAMES * channels * width
-    buffer = io.BytesIO()
-    with wave.open(buffer, "wb") as w:
-        w.setnchannels(channels)
-        w.setsampwidth(width)
-        w.setframerate(RATE)
-        w.writeframes(bytes((seed * 7919 + i * 263) % 256 for i in range(count)))
-    return buffer.getvalue()
+def samples(seed, channels=2, width=2):
+    """Sixteen frames that differ with the seed."""
+    return ramp(FRAMES * channels * width, start=seed * 7919)
 
 
-def silenced(data, letter):
-    """The input, a canonical 16-bit stereo file, with the channel the letter
-    names silenced: sidehush's header is the same 44 bytes."""
-    body = bytearray(data[44:])
-    for i in range(0 if letter == "L" else 2, len(body), 4):
-        body[i:i + 2] = b"\0\0"
-    return data[:44] + bytes(body)
+def fields(channels=2, width=2):
+    return fmt_fields(channels=channels, rate=RATE, bits=width * 8)
+
+
+def input_file(seed, channels=2, width=2):
+    """A canonical PCM WAV file (16-bit stereo unless told otherwise)."""
+    return wav(samples(seed, channels, width), fields=fields(channels, width))
+
+
+def silenced_file(seed, letter):
+    """What sidehush writes for input_file(seed): the channel the letter
+    names silenced."""
+    return converted_file(samples(seed), 16, RATE, 0 if letter == "L" else 1)
 
 
 def output_name(name, kept):
@@ -154,26 +121,22 @@ def expected_streams(target, exe_folder, folder, item):
     path = win_path(os.path.join(folder, item.name))
     out_path = win_path(os.path.join(folder, output_name(item.name, kept)))
     if item.kind == "folder":
-        return ANNOUNCE[letter], b" " + shown(path + "\\") + sj("をオープンできません.\n")
+        return announce(letter), text("reader open failed", name=shown(path + "\\"))
     if item.kind == "no tool":
         tool = win_path(os.path.join(exe_folder, TOOL))
-        return b"", shown(tool) + sj(" を起動できません.\n")
+        return b"", text("drop tool failed", name=shown(tool))
     if item.kind == "skipped":
-        return b"", shown(out_path) + sj(" は既にあるので, 上書きせずにスキップします.\n")
+        return b"", text("drop exists", name=shown(out_path))
     if item.kind == "not a WAV":
-        return (ANNOUNCE[letter] + b"\n" + shown(path) + b" :\n",
-                sj("'RIFF' フォーマットでない.\n"))
+        return announce(letter) + title(shown(path)), text("not riff")
     if item.kind == "mono":
-        return (ANNOUNCE[letter] + report_head(path, 1)
-                + sj("\nこのプログラムはステレオのファイルを対象とします.\n"
-                     "このwavファイルのチャンネル数は 1 です．\n"), b"")
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields(channels=1)),
+                                          refusal("channels", 1)), b"")
     if item.kind == "24-bit":
-        return (ANNOUNCE[letter] + report_head(path, 2, 24)
-                + sj("\nこのプログラムは8/16ビットサンプリングされたものを対象とします\n"
-                     "このwavファイルの bits/secは 24 です．\n"), b"")
-    return (ANNOUNCE[letter] + report_head(path, 2)
-            + sj('\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4))
-            + b"\n" + shown(path) + sj(" を ") + shown(out_path) + sj("へ変換しました.\n"), b"")
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields(width=3)),
+                                          refusal("bits", 24)), b"")
+    return success_stdout(shown(path), shown(out_path), letter, fmt_entry(16, fields()),
+                          data_entry(FRAMES * 4)), b""
 
 
 def lay_out(folder, item):
@@ -185,11 +148,11 @@ def lay_out(folder, item):
     elif item.kind == "not a WAV":
         kept[item.name] = b"this is not a wave file at all\n"
     elif item.kind == "mono":
-        kept[item.name] = wav(item.seed, channels=1)
+        kept[item.name] = input_file(item.seed, channels=1)
     elif item.kind == "24-bit":
-        kept[item.name] = wav(item.seed, width=3)
+        kept[item.name] = input_file(item.seed, width=3)
     else:
-        kept[item.name] = wav(item.seed)
+        kept[item.name] = input_file(item.seed)
     if item.kind == "skipped":
         # Any output already there stays, whatever it holds.
         kept[output_name(item.name, "right")] = b"an earlier take, not a WAV at all"
@@ -310,7 +273,8 @@ def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
         converted = count(("converted",))
         skipped = count(("skipped",))
         failed = len(items) - converted - skipped
-        want_out = crlf(want_out + summary(converted, skipped, failed) + KEY_WAIT)
+        want_out = crlf(want_out + text("drop summary", converted=converted, skipped=skipped,
+                                        failed=failed) + KEY_WAIT)
         want_err = crlf(want_err)
         if out != want_out:
             failures.append("stdout\n  got  %r\n  want %r" % (out, want_out))
@@ -325,10 +289,9 @@ def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
         want_files = dict(kept)
         for item in items:
             if item.kind == "converted":
-                data = kept[item.name]
-                want_files[output_name(item.name, kept_side)] = silenced(data, letter)
-                if reference and silenced(data, letter) != reference_output(reference, data,
-                                                                            letter):
+                want = silenced_file(item.seed, letter)
+                want_files[output_name(item.name, kept_side)] = want
+                if reference and want != reference_output(reference, kept[item.name], letter):
                     failures.append("%s: the reference build writes other bytes" % item.name)
         for root, dirs, names in os.walk(files):
             for name in names:
@@ -392,8 +355,9 @@ def usage_run(wine, target):
             return ["no exit within %d s" % RUN_TIMEOUT]
         if out != crlf(KEY_WAIT):
             failures.append("stdout\n  got  %r\n  want %r" % (out, crlf(KEY_WAIT)))
-        if err != crlf(USAGE[target]):
-            failures.append("stderr\n  got  %r\n  want %r" % (err, crlf(USAGE[target])))
+        usage = crlf(text("drop usage " + SIDES[target][0]))
+        if err != usage:
+            failures.append("stderr\n  got  %r\n  want %r" % (err, usage))
         if status != 255:
             failures.append("status %d, want 255" % status)
         return failures
@@ -409,11 +373,6 @@ def tool_missing_run(wine, reference):
 
 
 # ---------------------------------------------------------------- a console
-
-# What wine's console adds around the text it passes on to a terminal: the
-# cursor hidden while it writes, shown again after.
-WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
-
 
 def run_on_console(wine, exe, args, cwd):
     """Runs the target with all three streams on a new pseudo-terminal, wide
@@ -433,7 +392,7 @@ def run_on_console(wine, exe, args, cwd):
                             stdout=slave, stderr=slave)
     os.close(slave)
     screen, failures, typed = b"", [], False
-    prompt = "何かキーを押すと終了します.".encode()
+    prompt = text("drop key wait", U8).rstrip(b"\n")
     deadline = time.monotonic() + RUN_TIMEOUT
     try:
         while time.monotonic() < deadline:
@@ -461,7 +420,19 @@ def run_on_console(wine, exe, args, cwd):
         status = None
     finally:
         os.close(master)
-    return WINE_CURSOR.sub(b"", screen).replace(b"\r\n", b"\n"), status, failures
+    return wine_screen(screen), status, failures
+
+
+def console_screen(path, done):
+    """What the left target shows on a console when path is converted and
+    done's output is already there: UTF-8, names as they are."""
+    u8 = lambda name: name.encode(U8)
+    out_path = path[:-4] + "-right-only.wav"
+    return (success_stdout(u8(path), u8(out_path), "L", fmt_entry(16, fields(), U8),
+                           data_entry(FRAMES * 4, U8), form=U8)
+            + text("drop exists", U8, name=u8(done[:-4] + "-right-only.wav"))
+            + text("drop summary", U8, converted=1, skipped=1, failed=0)
+            + text("drop key wait", U8))
 
 
 def console_run(wine):
@@ -471,22 +442,12 @@ def console_run(wine):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
         music, earlier = "曲 é&(1).wav", "done.wav"
-        for name, data in ((music, wav(1)), (earlier, wav(2)),
+        for name, data in ((music, input_file(1)), (earlier, input_file(2)),
                            (output_name(earlier, "right"), b"an earlier take")):
             with open(os.path.join(tmp, name), "wb") as f:
                 f.write(data)
         path, done = win_path(os.path.join(tmp, music)), win_path(os.path.join(tmp, earlier))
-        out_path = path[:-4] + "-right-only.wav"
-        lines = list(FMT_LINES)
-        # "×" takes two columns in code page 932, one on a UTF-8 terminal.
-        lines[4] = " " + lines[4]
-        fields = (1, 2, RATE, RATE * 4, 4, 16)
-        want = ("左チャンネルを消します.\n\n%s :\n" % path + '"fmt "の長さ: 16 [bytes]\n\n'
-                + "".join(line.format(v) for line, v in zip(lines, fields))
-                + '\n"data" の長さ: %d [bytes]\n' % (FRAMES * 4)
-                + "\n%s を %sへ変換しました.\n" % (path, out_path)
-                + "%s は既にあるので, 上書きせずにスキップします.\n" % (done[:-4] + "-right-only.wav")
-                + "\n変換 1 件, スキップ 1 件, 失敗 0 件.\n何かキーを押すと終了します.\n").encode()
+        want = console_screen(path, done)
         screen, status, failures = run_on_console(wine, os.path.join(INSTALLED, LEFT),
                                                   [path, done], tmp)
         if status is None:
@@ -498,7 +459,7 @@ def console_run(wine):
         if status != 0:
             failures.append("status %d, want 0" % status)
         with open(os.path.join(tmp, output_name(music, "right")), "rb") as f:
-            if f.read() != silenced(wav(1), "L"):
+            if f.read() != silenced_file(1, "L"):
                 failures.append("the output holds other bytes than it should")
     return failures
 
