@@ -370,8 +370,13 @@ def file_bytes(path):
     try:
         return open(path, "rb").read()
     except PermissionError:
-        os.chmod(path, os.stat(path).st_mode | 0o400)
-        return open(path, "rb").read()
+        # Given back afterwards: the row checks the mode as the tool left it.
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode | 0o400)
+        try:
+            return open(path, "rb").read()
+        finally:
+            os.chmod(path, mode)
 
 
 def run_case(case, exe, here, reference=None):
