@@ -82,13 +82,13 @@ void dropOne(const TextStreams& text, const char* tool, const char* input, DropC
         ++counts->failed;
         return;
     }
-    const int created = dropOutputCreate(output);
-    if (created == kDropOutputExists) {
+    const DropOutput created = dropOutputCreate(output);
+    if (created == DropOutput::exists) {
         messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
         ++counts->skipped;
         return;
     }
-    if (created != kDropOutputCreated) {
+    if (created != DropOutput::created) {
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
         ++counts->failed;
         return;
@@ -96,14 +96,14 @@ void dropOne(const TextStreams& text, const char* tool, const char* input, DropC
     // sidehush.exe writes to the same streams: what they hold goes first.
     std::fflush(stdout);
     std::fflush(stderr);
-    const int run = dropToolRun(tool, input, output, kChannelLetter);
-    if (run == kDropToolSucceeded) {
+    const DropTool run = dropToolRun(tool, input, output, kChannelLetter);
+    if (run == DropTool::succeeded) {
         ++counts->converted;
         return;
     }
-    if (run == kDropToolTooLong)
+    if (run == DropTool::tooLong)
         messagePrint(text.err, MSG_DROP_TOO_LONG, messageName(text.err, input));
-    else if (run == kDropToolNotStarted)
+    else if (run == DropTool::notStarted)
         messagePrint(text.err, MSG_DROP_TOOL_FAILED, messageName(text.err, tool));
     // A refused input leaves nothing behind: the file made for it is
     // still empty. One that sidehush.exe began to write stays, as it

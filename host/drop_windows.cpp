@@ -95,20 +95,20 @@ void handleClose(HANDLE h)
 
 }  // namespace
 
-int dropOutputCreate(const char* path)
+DropOutput dropOutputCreate(const char* path)
 {
     wchar_t name[kWinPathUnits];
     if (!nameForOpen(path, name))
-        return kDropOutputFailed;
+        return DropOutput::failed;
     HANDLE h = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? kDropOutputExists
-                                                                           : kDropOutputFailed;
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? DropOutput::exists
+                                                                           : DropOutput::failed;
     }
     CloseHandle(h);
-    return kDropOutputCreated;
+    return DropOutput::created;
 }
 
 int dropOutputRemoveIfEmpty(const char* path)
@@ -147,18 +147,18 @@ bool dropToolPath(char* out, std::size_t capacity)
     return winNameNarrow(path, out, capacity) >= 0;
 }
 
-int dropToolRun(const char* tool, const char* input, const char* output, char letter)
+DropTool dropToolRun(const char* tool, const char* input, const char* output, char letter)
 {
     wchar_t application[kWinPathUnits];
     if (!winNameWiden(tool, application, kWinPathUnits))
-        return kDropToolNotStarted;
+        return DropTool::notStarted;
     wchar_t line[kCommandLineUnits];
     std::size_t used = 0;
     const wchar_t channel[] = {static_cast<wchar_t>(letter), L'\0'};
     if (!argumentAppend(application, line, &used, kCommandLineUnits) ||
         !namedArgumentAppend(input, line, &used) || !namedArgumentAppend(output, line, &used) ||
         !argumentAppend(channel, line, &used, kCommandLineUnits))
-        return kDropToolTooLong;
+        return DropTool::tooLong;
 
     STARTUPINFOW start = {};
     start.cb = sizeof start;
@@ -175,13 +175,13 @@ int dropToolRun(const char* tool, const char* input, const char* output, char le
     handleClose(start.hStdOutput);
     handleClose(start.hStdError);
     if (!started)
-        return kDropToolNotStarted;
+        return DropTool::notStarted;
     CloseHandle(child.hThread);
     DWORD status = 1;
     const bool ended = WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                        GetExitCodeProcess(child.hProcess, &status) != 0;
     CloseHandle(child.hProcess);
-    return ended && status == 0 ? kDropToolSucceeded : kDropToolFailed;
+    return ended && status == 0 ? DropTool::succeeded : DropTool::failed;
 }
 
 void dropKeyWait()

@@ -3,18 +3,16 @@
 #ifndef SIDEHUSH_HOST_DROP_WINDOWS_H
 #define SIDEHUSH_HOST_DROP_WINDOWS_H
 
-#ifdef _WIN32
 #include <cstddef>
 
-// What dropOutputCreate found.
-constexpr int kDropOutputCreated = 0;
-constexpr int kDropOutputExists = 1;  // nothing was changed
-constexpr int kDropOutputFailed = -1;
+// What dropOutputCreate found: the file made, or a file already there
+// (nothing was changed), or a failure.
+enum class DropOutput { created, exists, failed };
 
 // Creates the output as a new, empty file, only if its name stands for
 // nothing (CREATE_NEW): a file already there, whatever it holds, is left as
 // it is. The file is closed again at once; sidehush.exe opens it by name.
-int dropOutputCreate(const char* path);
+DropOutput dropOutputCreate(const char* path);
 
 // Deletes the file if it is empty: what dropOutputCreate made for a
 // conversion that then wrote nothing. The size is read through the handle
@@ -27,20 +25,17 @@ int dropOutputRemoveIfEmpty(const char* path);
 // (capacity bytes). false when it does not fit.
 bool dropToolPath(char* out, std::size_t capacity);
 
-// What dropToolRun found.
-constexpr int kDropToolSucceeded = 0;   // exit status 0
-constexpr int kDropToolFailed = 1;      // any other exit status
-constexpr int kDropToolTooLong = -1;    // the command line exceeds Windows' limit
-constexpr int kDropToolNotStarted = -2;
+// What dropToolRun found: exit status 0, any other exit status, a command
+// line beyond Windows' limit, or a tool that could not be started.
+enum class DropTool { succeeded, failed, tooLong, notStarted };
 
 // Runs `tool input output letter` with this process's standard handles and
 // waits for it to end. It writes to those handles itself, so whatever this
 // process still buffers must be flushed first.
-int dropToolRun(const char* tool, const char* input, const char* output, char letter);
+DropTool dropToolRun(const char* tool, const char* input, const char* output, char letter);
 
 // Waits for a key on standard input: on a console, one key press, not
 // echoed; otherwise one byte, or the end of the input.
 void dropKeyWait();
 
-#endif
 #endif
