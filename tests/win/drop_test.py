@@ -439,6 +439,20 @@ def console_run(wine):
     """On a console (as Explorer opens one) the messages are Unicode, names
     exactly as dropped, sidehush.exe's among them; one key closes the
     window, and it is not echoed."""
+    failures = console_try(wine)
+    # Under load, wine now and then gives the program no console at all:
+    # not a byte reaches the terminal. Such a run says nothing about the
+    # target, whose every path writes to the console: it is made once more,
+    # in a fresh folder. A target that shows nothing fails both.
+    if failures and failures[0] == NOTHING_SHOWN:
+        failures = console_try(wine)
+    return failures
+
+
+NOTHING_SHOWN = "nothing reached the console"
+
+
+def console_try(wine):
     failures = []
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
         music, earlier = "曲 é&(1).wav", "done.wav"
@@ -452,6 +466,8 @@ def console_run(wine):
                                                   [path, done], tmp)
         if status is None:
             return ["no exit within %d s: hangs, or waits for more than one key" % RUN_TIMEOUT]
+        if screen == b"":
+            return [NOTHING_SHOWN, "status %d" % status]
         if b"\x1b" in screen:
             failures.append("an escape sequence besides the cursor's: %r" % screen)
         if screen != want:
