@@ -244,6 +244,11 @@ def open_rows():
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="in.wav"), status=255,
              output=canonical_header(16, 16, 200)),
+        # Only a name that stands for nothing is created anew: any other
+        # failure to open an existing output fails, not tried again.
+        Case("existing output cannot be opened (EIO)", ARGS,
+             trace=Trace("openat", "out.wav", "EIO", "1", calls=1),
+             stderr=text("open failed", name="out.wav"), **refused),
         # Emptying an existing output is part of opening it: the look at what
         # kind of file it is (the output's second fstat), then the truncation.
         Case("emptying the existing output fails", ARGS,
