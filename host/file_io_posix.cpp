@@ -1,7 +1,7 @@
 // The file services on a POSIX host: names are the bytes given, identities
 // are device and inode numbers, and every check is made with fstat on the
 // descriptor that is then used.
-#include "host/output_open.h"
+#include "host/file_io_host.h"
 
 #include <cerrno>
 #include <fcntl.h>
