@@ -7,14 +7,12 @@
 
 namespace {
 
-constexpr std::uint16_t kStereo = 2;
-
 // The data size the output header declares: only whole frames are copied,
 // so a copy that completes always matches its header.
 std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {
-    const std::uint32_t frameSize = bytesPerSample == 1 ? 2u : 4u;
-    const std::uint32_t bytes = wavFrameCount(dataSize, bytesPerSample) * frameSize;
+    const std::uint32_t bytes =
+        wavFrameCount(dataSize, bytesPerSample) * wavFrameSize(bytesPerSample, kStereoChannels);
     return static_cast<std::int32_t>(bytes);  // the 32 bits are what goes on disk
 }
 
@@ -60,7 +58,7 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
 {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(dataSize);
     const std::uint16_t bytesPerSample = bitsPerSample / 8;
-    const std::uint16_t blockAlign = static_cast<std::uint16_t>(bytesPerSample * channels);
+    const std::uint16_t blockAlign = wavFrameSize(bytesPerSample, channels);
 
     WavHeader h = {};
     fourccCopy(h.riff.id, kRiffId);
@@ -84,8 +82,7 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
 }
 
 int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
-               std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
-               std::int32_t dataSize, int channel)
+               const WavInfo& info, int channel)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
@@ -105,13 +102,13 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
         return -1;
     }
-    const std::uint16_t bytesPerSample = bitsPerSample / 8;
-    const std::int32_t declaredSize = wholeFrameDataSize(dataSize, bytesPerSample);
+    const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
+    const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
     outputBufferingSet(out, declaredSize);
     // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
-    if (!headerPositionRight(
-            wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample)) &&
+    if (!headerPositionRight(wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate,
+                                            info.bitsPerSample)) &&
         !std::ferror(out)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
         std::fclose(out);
@@ -125,7 +122,8 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
         std::fclose(out);
         return -1;
     }
-    const int copied = wavDataWrite(in, out, dataOffset, dataSize, bytesPerSample, channel);
+    const int copied =
+        wavDataWrite(in, out, info.dataOffset, info.dataSize, bytesPerSample, channel);
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
