@@ -75,8 +75,10 @@ def sized(size):
     return wav(samples), entries, converted_file(samples, 16, 200, 0)
 
 
+@functools.lru_cache(maxsize=None)
 def loop_device_unavailable():
-    """None where a loop device can be attached to a file here, else why."""
+    """None where a loop device can be attached to a file here, else why;
+    asked once a run."""
     if os.geteuid() != 0:
         return "needs root, to attach a loop device"
     if shutil.which("losetup") is None:
