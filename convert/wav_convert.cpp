@@ -32,11 +32,11 @@ void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
 // Whether the output's position after the header lets the samples follow
 // it: byte 44 of a file, a block device included. A FIFO or a pipe has no
 // position (-1), and a block device opened for appending stands at its end,
-// past 44: both fail. A device that
-// keeps no position (/dev/null, NUL) reads 0 after the header went straight
-// to it, as it does for an unbuffered output of a batch or more, and 44
-// when the header still waits in the stream's buffer (0 plus the 44
-// bytes): it passes either way, whatever the output's size.
+// past 44: both fail. A device that keeps no position (/dev/null, NUL)
+// reads 0 after the header went straight to it, as it does for an
+// unbuffered output of a batch or more, and 44 when the header still waits
+// in the stream's buffer (0 plus the 44 bytes): it passes either way,
+// whatever the output's size.
 bool headerPositionRight(std::int64_t position)
 {
     return position == kWavHeaderSize || position == 0;
