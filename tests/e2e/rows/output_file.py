@@ -62,8 +62,8 @@ def kind_rows():
 # output buffered), exactly one batch, and several batches and a tail (the
 # output unbuffered, one write a batch).
 SIZES = (("100 bytes", 100), ("one batch", BATCH), ("three batches and a tail", 3 * BATCH + 1000))
-# A loop device's backing file: room for the largest output.
-DISK_BYTES = 4 * BATCH * 4
+# A loop device's backing file, 4 MiB: room for the largest output.
+DISK_BYTES = 16 * BATCH
 
 
 @functools.lru_cache(maxsize=None)
@@ -437,5 +437,5 @@ def write_count_rows():
 
 
 def rows():
-    return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows() + open_rows()
-            + write_failure_rows() + write_count_rows())
+    return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
+            + open_rows() + write_failure_rows() + write_count_rows())
