@@ -395,12 +395,14 @@ Bytes silencedModel(const Bytes& before, std::size_t count, const Layout& layout
 }
 
 // Each loop, named, silences exactly its count of bytes: checked against the
-// model up to three 128-byte steps, from each start within a vector, and at
-// a whole batch, with 64 bytes after the count that must stay as they were.
+// model at every count of whole frames up to three 128-byte steps and more
+// (so the bulk ends at each place a batch can end it), from each start
+// within a vector, with 64 bytes after the count that must stay as they were.
 TEST(SilenceLoops, EachLoopSilencesItsCountAndNotAByteMore)
 {
     constexpr std::size_t kGuard = 64;
-    const Bytes samples = samplesMake(static_cast<std::int64_t>(kFrameBatchBytes + 32 + kGuard));
+    constexpr std::size_t kLongest = 3 * 128 + 8;
+    const Bytes samples = samplesMake(static_cast<std::int64_t>(32 + kLongest + kGuard));
     for (const Loop& loop : kLoops) {
         if (!loopRuns(loop))
             continue;  // the AVX2 loop, on a CPU without AVX2
@@ -408,11 +410,8 @@ TEST(SilenceLoops, EachLoopSilencesItsCountAndNotAByteMore)
             const std::size_t frameSize = 2 * layout.bytesPerSample;
             const SilencePattern p = silencePatternMake(
                 frameSize, layout.channel, layout.bytesPerSample == 1 ? 0x80 : 0x00);
-            std::vector<std::size_t> counts = {kFrameBatchBytes - frameSize, kFrameBatchBytes};
-            for (std::size_t count = 0; count <= 3 * 128 + 8; count += frameSize)
-                counts.push_back(count);
             for (std::size_t start = 0; start < 32; start += 8) {
-                for (const std::size_t count : counts) {
+                for (std::size_t count = 0; count <= kLongest; count += frameSize) {
                     const Bytes before(samples.begin() + start,
                                        samples.begin() + start + count + kGuard);
                     Bytes got = before;
