@@ -29,6 +29,19 @@ void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
         std::setvbuf(out, nullptr, _IONBF, 0);
 }
 
+// Whether the output's position after the header lets the samples follow
+// it: byte 44 of a file, a block device included. A FIFO or a pipe has no
+// position (-1), and a block device opened for appending stands at its end,
+// past 44: both fail. A device that keeps no position (/dev/null, NUL)
+// reads 0 after the header went straight to it, as it does for an
+// unbuffered output of a batch or more, and 44 when the header still waits
+// in the stream's buffer (0 plus the 44 bytes): it passes either way,
+// whatever the output's size.
+bool headerPositionRight(std::int64_t position)
+{
+    return position == kWavHeaderSize || position == 0;
+}
+
 // Flushes and closes the output, both checked: on a full disk the last
 // bytes only fail when the stream buffer is flushed. Always closes.
 int outputFinish(std::FILE* out)
@@ -92,11 +105,10 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
     const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
     const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
     outputBufferingSet(out, declaredSize);
-    // Only a stream that is not at byte 44 after the header (a FIFO) fails
-    // here. A write that failed (a full disk) is left to the copy or the final
+    // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
-    if (wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate, info.bitsPerSample) !=
-            kWavHeaderSize &&
+    if (!headerPositionRight(wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate,
+                                            info.bitsPerSample)) &&
         !std::ferror(out)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
         std::fclose(out);
