@@ -19,10 +19,10 @@ std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSam
 // Each batch of samples goes out in one write(2), straight from the batch
 // buffer, only through an unbuffered stream: through a buffered one, glibc
 // first tops up its 4 KiB buffer and sends that, then the rest of the
-// batch, two calls a batch. An output smaller than a batch keeps the buffer
-// as before: one under the buffer's size goes out in one call at the close,
-// where a full disk then shows. Should setvbuf fail, the stream stays
-// buffered: slower, no less right.
+// batch, two calls a batch. An output smaller than a batch keeps the
+// stream's buffer: one under the buffer's size goes out in one call at the
+// close, where a full disk then shows. Should setvbuf fail, the stream
+// stays buffered: slower, no less right.
 void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
 {
     if (static_cast<std::uint32_t>(declaredSize) >= kFrameBatchBytes)
