@@ -108,7 +108,8 @@ if(WIN32)
   endif()
 endif()
 
-# The drop targets go beside sidehush.exe, which they start from there.
+# The drop targets at the top of the zip too, beside sidehush.exe; each works
+# alone, wherever it is copied.
 if(WIN32)
   install(TARGETS sidehush-silence-left sidehush-silence-right RUNTIME DESTINATION .)
 endif()
