@@ -98,30 +98,25 @@ def read_error_rows():
                       stdout=success_stdout("in.wav", "out.wav", "L", *entries),
                       output=converted_file(samples, 16, 200, 0)))
     # Inside the copy a read error ends it, as the end of the file would:
-    # the batches before it are written, the rest is not tried again. The
-    # sixth read of in.wav is the copy's second batch (the reader's first
-    # block twice, the copy's seek, the header, the first batch before it).
-    large = ramp(3 * BATCH + 100)
-    cases.append(Case("read error inside the copy", ARGS, files={"in.wav": wav(large)},
-                      trace=Trace("read", "in.wav", "EIO", "5"), unchanged=["in.wav"],
-                      stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
-                                                    data_entry(len(large))),
-                      stderr=text("data write failed"), status=255,
-                      output=canonical_header(len(large), 16, 200)
-                      + silenced(large[:BATCH], 16, 0)))
-    # A read that fails after part of a batch has arrived ends the copy too,
-    # and is not read past. With a batch and 5,000 bytes of samples, the
-    # second batch takes 4,096 bytes straight from the file (the fifth read)
-    # and the 904-byte tail through the stream's buffer (the sixth): that
-    # one fails; the 1,024 whole frames before it are written.
-    part = ramp(BATCH + 5000)
-    cases.append(Case("read error after part of a batch", ARGS, files={"in.wav": wav(part)},
-                      trace=Trace("read", "in.wav", "EIO", "6"), unchanged=["in.wav"],
-                      stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
-                                                    data_entry(len(part))),
-                      stderr=text("data write failed"), status=255,
-                      output=canonical_header(len(part), 16, 200)
-                      + silenced(part[:BATCH + 4096], 16, 0)))
+    # the whole frames read before it are written, the rest is not tried
+    # again. The reads of in.wav are the reader's first block (twice), the
+    # 44 bytes before the samples after the copy's seek, then the batches:
+    # with three batches and a tail, the fifth read is the second batch.
+    # With a batch and 5,000 bytes, the second batch takes 4,096 bytes
+    # straight from the file (the fifth read) and the 904-byte tail through
+    # the stream's buffer (the sixth): a read that fails after part of a
+    # batch has arrived is not read past either.
+    for name, size, read, kept in (
+            ("read error inside the copy", 3 * BATCH + 100, "5", BATCH),
+            ("read error after part of a batch", BATCH + 5000, "6", BATCH + 4096)):
+        samples = ramp(size)
+        cases.append(Case(name, ARGS, files={"in.wav": wav(samples)},
+                          trace=Trace("read", "in.wav", "EIO", read), unchanged=["in.wav"],
+                          stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                                        data_entry(size)),
+                          stderr=text("data write failed"), status=255,
+                          output=canonical_header(size, 16, 200)
+                          + silenced(samples[:kept], 16, 0)))
     return cases
 
 
