@@ -1,6 +1,6 @@
 """The command line: anything but two names and an optional channel letter
 gets the usage on standard error and -1."""
-from case import Case
+from case import Case, WinFault
 from model import ramp, text, wav
 
 
@@ -14,4 +14,10 @@ def rows():
     good = wav(ramp(8))
     return [Case("usage: " + name, args, files={"in.wav": good}, stderr=text("usage"),
                  status=255)
-            for name, args in rows]
+            for name, args in rows] + [
+        # The stand-in wmain hands the tool 49000 arguments, past the 16384
+        # the Windows host's table holds (any count but 3 and 4 gets the
+        # usage, so this row fails only where the overflow crashes).
+        Case("more arguments than the host's table holds: the usage", [],
+             win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"]),
+             stderr=text("usage"), status=255)]
