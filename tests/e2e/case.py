@@ -89,7 +89,9 @@ class Case:
         self.unprivileged = unprivileged
         # A stream started closed receives nothing whatever the tool does: its
         # captured bytes are empty, a comparison that could never fail. Such
-        # a row states nothing about it, and the runner compares nothing.
+        # a row states nothing about it, and the runner compares nothing
+        # (on Windows, where the launcher leaves the handle out, it checks
+        # that nothing came through: the handle was left out indeed).
         assert not ("o" in missing + wine_closed and stdout), name
         assert not ("e" in missing and stderr), name
         self.missing = missing

@@ -324,6 +324,12 @@ def run_case(case, exe, here, reference=None):
             problem = case.trace.log_problem(log)
             if problem:
                 failures.append(problem)
+        # On Windows the launcher's own streams are the pipes: a stream it
+        # was to leave out of the tool's start shows there if it did not.
+        for letter, shown in (("o", out), ("e", err)):
+            if windows and letter in case.missing and shown:
+                failures.append("standard %s was left out, yet received %r"
+                                % ({"o": "output", "e": "error"}[letter], shown[:80]))
         if case.win_fault:
             problem = case.win_fault.log_problem(os.path.join(run_folder(case, tmp),
                                                               WinFault.LOG))
