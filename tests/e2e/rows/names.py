@@ -140,17 +140,18 @@ def long_path_rows():
 
 
 def command_line_rows():
-    """Names as the C runtime hands them to wmain."""
+    """Names as the command line holds them: empty ones, and on Windows
+    what the C runtime hands wmain."""
     good = wav(ramp(64))
     entries = (fmt_entry(16, fmt_fields()), data_entry(64))
-    wmain = (WINDOWS, "wmain's command line")
     return [
-        # An empty name is a name like any other, one that opens nothing.
+        # An empty name is a name like any other, one that opens nothing (on
+        # Windows too, where wmain gets it as an empty string).
         Case("empty input name: cannot open, not the usage", ["", "out.wav"],
-             files={"in.wav": good}, unchanged=["in.wav"], only=wmain, stdout=announce("L"),
+             files={"in.wav": good}, unchanged=["in.wav"], stdout=announce("L"),
              stderr=text("reader open failed", name=""), status=255),
         Case("empty output name: cannot open, not the usage", ["in.wav", ""],
-             files={"in.wav": good}, unchanged=["in.wav"], only=wmain,
+             files={"in.wav": good}, unchanged=["in.wav"],
              stdout=announce("L") + report("in.wav", *entries),
              stderr=text("open failed", name=""), status=255),
         # Wine cuts a command line at 32766 UTF-16 units, which always fit the
