@@ -72,10 +72,13 @@ set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
 
 # The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
 # of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and
-# the code page 932 bytes names print as.
+# the code page 932 bytes names print as. Started, as every run under wine,
+# with wine's start-up allowance (tests/e2e/harness.py).
 add_executable(win_names_test win/win_names_test.cpp)
 target_link_libraries(win_names_test PRIVATE sidehush_core)
-add_test(NAME win_names COMMAND ${SIDEHUSH_WINE} $<TARGET_FILE:win_names_test>)
+add_test(NAME win_names
+  COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
+          $<TARGET_FILE:win_names_test>)
 set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
                      TIMEOUT 120)
 

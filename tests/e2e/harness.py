@@ -9,6 +9,9 @@ summary line.
     ran = run_started(lambda: run_bounded(...), windows=True)
     tally = Tally("e2e"); tally.passed(name) / failed(name, why) / skipped(...)
     tally.summary()  ->  "e2e: N passed, M failed, K skipped"
+
+On its own, "harness.py wine-started COMMAND..." runs one program under
+wine with the same allowance (see main).
 """
 import collections
 import errno
@@ -19,6 +22,7 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import time
 import tty
@@ -312,3 +316,26 @@ class Tally:
                   % (self.label, sum(n for _, n in host), "; ".join("%s: %d" % r for r in host)))
         print("%s: %d passed, %d failed, %d skipped"
               % (self.label, self.passes, self.failures, sum(self.skips.values())), flush=True)
+
+
+# ---------------------------------------------------------------- on its own
+
+def main(argv):
+    """harness.py wine-started COMMAND...: runs COMMAND (a program under
+    wine) with wine's start-up allowance, within RUN_TIMEOUT * 3 seconds,
+    and passes on its output, error output and status (124 when it did not
+    end): a test that is one program under wine, not a table of rows."""
+    if len(argv) < 3 or argv[1] != "wine-started":
+        sys.stderr.write("usage: harness.py wine-started COMMAND...\n")
+        return 2
+    ran = run_started(lambda: run_bounded(argv[2:], None, timeout=RUN_TIMEOUT * 3), True)
+    if ran is None:
+        sys.stderr.write("harness: %s\n" % HANG)
+        return 124
+    sys.stdout.buffer.write(ran.out)
+    sys.stderr.buffer.write(ran.err)
+    return ran.status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
