@@ -3,17 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "convert/wav_convert.h"
+#include "convert/conversion_run.h"
 #include "host/args.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "text/messages.h"
-#include "wav/wav_reader.h"
 
 namespace {
-
-constexpr int kChannelLeft = 0;
-constexpr int kChannelRight = 1;
 
 void usagePrint(const TextStreams& text)
 {
@@ -58,8 +54,8 @@ int reportFinish(const TextStreams& text)
     return -1;
 }
 
-// The run: the command line, the header read and the conversion, each
-// failure reported once by the stage that meets it; the exit status.
+// The run: the command line, the conversion, each failure reported once by
+// the stage that meets it; the exit status.
 int sidehushRun(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
@@ -70,24 +66,8 @@ int sidehushRun(int argc, char** argv)
         usagePrint(text);
         return -1;
     }
-    const char* inputPath = argv[1];
-    const char* outputPath = argv[2];
-    if (channel == kChannelRight)
-        messagePrint(text.out, MSG_SILENCE_RIGHT);
-    else
-        messagePrint(text.out, MSG_SILENCE_LEFT);
-
-    std::uint32_t sampleRate = 0;
-    std::uint16_t bitsPerSample = 0;
-    std::int64_t dataOffset = 0;
-    std::int32_t dataSize = 0;
-    if (wavHeaderRead(text, inputPath, &sampleRate, &bitsPerSample, &dataOffset, &dataSize) != 0)
+    if (wavConversionRun(text, argv[1], argv[2], channel) != 0)
         return -1;
-    if (wavConvert(text, inputPath, outputPath, sampleRate, bitsPerSample, dataOffset, dataSize,
-                   channel) != 0)
-        return -1;
-    messagePrint(text.out, MSG_CONVERTED, messageName(text.out, inputPath),
-                 messageName(text.out, outputPath));
     return reportFinish(text);
 }
 

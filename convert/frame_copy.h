@@ -20,25 +20,20 @@
 // falls out of the cache between the read, the silencing and the write.
 constexpr std::size_t kFrameBatchBytes = 256 * 1024;
 
-// Whole frames in a declared data size: the size taken as an unsigned 32-bit
-// number, divided by the frame size (2 bytes for 8-bit, 4 for 16-bit).
+// Whole stereo frames in a declared data size: the size taken as an
+// unsigned 32-bit number, divided by the frame size.
 // A partial frame at the end is not counted.
 std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample);
 
-// Seeks the input to dataOffset and runs the loop for the sample width
-// (1 byte: 8-bit, anything else: 16-bit). 0 when every frame was copied,
+// Seeks the input to dataOffset and runs the frame loop for the sample
+// width (1 byte: 8-bit unsigned samples, silence 0x80; anything else:
+// 16-bit signed ones, silence 0). 0 when every frame was copied,
 // -1 at the first frame that cannot be read whole or written, after every
 // whole frame before it has been written. Prints nothing.
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel);
 
-// 8-bit frames of two unsigned bytes; silence is 0x80.
-int wavData8Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
-
-// 16-bit frames of two signed little-endian samples; silence is 0.
-int wavData16Write(std::FILE* in, std::FILE* out, std::int32_t dataSize, int channel);
-
-// The batch loop of both: copies frameCount frames of frameSize bytes from
+// The batch loop of both widths: copies frameCount frames of frameSize bytes from
 // the stream's position, each sample number channel made of silence bytes,
 // through the given silencing loop (convert/silence_loops.h; the frame loops
 // take the fastest the CPU runs, the tests each one). 0 or -1 as above.

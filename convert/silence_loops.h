@@ -15,8 +15,10 @@
 #define SIDEHUSH_AVX2_LOOP 1
 #endif
 
-// Frames of either width fit a whole number of times in a word.
+// Frames of either width fit a whole number of times in a word; the
+// portable loop works on blocks of eight words, one cache line.
 constexpr std::size_t kSilenceWordSize = 8;
+constexpr std::size_t kSilenceBlockSize = 8 * kSilenceWordSize;
 
 // What silencing does to each byte of an 8-byte run of whole frames: keep
 // it (mask 0xFF, fill 0) or replace it (mask 0, fill the silence byte).

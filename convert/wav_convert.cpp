@@ -7,28 +7,39 @@
 
 namespace {
 
-constexpr std::uint16_t kStereo = 2;
-
 // The data size the output header declares: only whole frames are copied,
 // so a copy that completes always matches its header.
 std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSample)
 {
-    const std::uint32_t frameSize = bytesPerSample == 1 ? 2u : 4u;
-    const std::uint32_t bytes = wavFrameCount(dataSize, bytesPerSample) * frameSize;
+    const std::uint32_t bytes =
+        wavFrameCount(dataSize, bytesPerSample) * wavFrameSize(bytesPerSample, kStereoChannels);
     return static_cast<std::int32_t>(bytes);  // the 32 bits are what goes on disk
 }
 
 // Each batch of samples goes out in one write(2), straight from the batch
 // buffer, only through an unbuffered stream: through a buffered one, glibc
 // first tops up its 4 KiB buffer and sends that, then the rest of the
-// batch, two calls a batch. An output smaller than a batch keeps the buffer
-// as before: one under the buffer's size goes out in one call at the close,
-// where a full disk then shows. Should setvbuf fail, the stream stays
-// buffered: slower, no less right.
+// batch, two calls a batch. An output smaller than a batch keeps the
+// stream's buffer: one under the buffer's size goes out in one call at the
+// close, where a full disk then shows. Should setvbuf fail, the stream
+// stays buffered: slower, no less right.
 void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
 {
     if (static_cast<std::uint32_t>(declaredSize) >= kFrameBatchBytes)
         std::setvbuf(out, nullptr, _IONBF, 0);
+}
+
+// Whether the output's position after the header lets the samples follow
+// it: byte 44 of a file, a block device included. A FIFO or a pipe has no
+// position (-1), and a block device opened for appending stands at its end,
+// past 44: both fail. A device that keeps no position (/dev/null, NUL)
+// reads 0 after the header went straight to it, as it does for an
+// unbuffered output of a batch or more, and 44 when the header still waits
+// in the stream's buffer (0 plus the 44 bytes): it passes either way,
+// whatever the output's size.
+bool headerPositionRight(std::int64_t position)
+{
+    return position == kWavHeaderSize || position == 0;
 }
 
 // Flushes and closes the output, both checked: on a full disk the last
@@ -47,7 +58,7 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
 {
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(dataSize);
     const std::uint16_t bytesPerSample = bitsPerSample / 8;
-    const std::uint16_t blockAlign = static_cast<std::uint16_t>(bytesPerSample * channels);
+    const std::uint16_t blockAlign = wavFrameSize(bytesPerSample, channels);
 
     WavHeader h = {};
     fourccCopy(h.riff.id, kRiffId);
@@ -71,8 +82,7 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
 }
 
 int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
-               std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
-               std::int32_t dataSize, int channel)
+               const WavInfo& info, int channel)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
@@ -92,13 +102,13 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
         return -1;
     }
-    const std::uint16_t bytesPerSample = bitsPerSample / 8;
-    const std::int32_t declaredSize = wholeFrameDataSize(dataSize, bytesPerSample);
+    const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
+    const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
     outputBufferingSet(out, declaredSize);
-    // Only a stream that is not at byte 44 after the header (a FIFO) fails
-    // here. A write that failed (a full disk) is left to the copy or the final
+    // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
-    if (wavHeaderWrite(out, declaredSize, kStereo, sampleRate, bitsPerSample) != kWavHeaderSize &&
+    if (!headerPositionRight(wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate,
+                                            info.bitsPerSample)) &&
         !std::ferror(out)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
         std::fclose(out);
@@ -112,7 +122,8 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
         std::fclose(out);
         return -1;
     }
-    const int copied = wavDataWrite(in, out, dataOffset, dataSize, bytesPerSample, channel);
+    const int copied =
+        wavDataWrite(in, out, info.dataOffset, info.dataSize, bytesPerSample, channel);
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);

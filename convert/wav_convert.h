@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "host/text_out.h"
+#include "wav/wav_reader.h"
 
 // Builds the 44-byte header for PCM data of the given shape and writes it in
 // one piece; returns the stream's position afterwards (44 when all went well).
@@ -14,10 +15,10 @@
 std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
                             std::uint32_t sampleRate, std::uint16_t bitsPerSample);
 
-// Converts inputPath into outputPath, silencing channel 0 (left) or 1
-// (right). 0 on success; -1 after reporting the failure on text.err.
+// Converts inputPath, whose header the reader found as info, into
+// outputPath, silencing channel 0 (left) or 1 (right). 0 on success; -1
+// after reporting the failure on text.err.
 int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
-               std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
-               std::int32_t dataSize, int channel);
+               const WavInfo& info, int channel);
 
 #endif

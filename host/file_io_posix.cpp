@@ -1,7 +1,7 @@
 // The file services on a POSIX host: names are the bytes given, identities
 // are device and inode numbers, and every check is made with fstat on the
 // descriptor that is then used.
-#include "host/output_open.h"
+#include "host/file_io_host.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -105,8 +105,8 @@ std::FILE* inputFileOpen(const char* path)
     return in;
 }
 
-// As fopen's "wb" opens it, but for O_TRUNC: a FIFO still waits for its
-// reader here, as it always did.
+// As fopen's "wb" opens it, but for O_TRUNC: a FIFO waits here for its
+// reader, as any writer of a FIFO does.
 OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
                              OutputOpen* opened)
 {

@@ -2,7 +2,7 @@
 // and are widened only to open, through the form that lifts the MAX_PATH
 // limit; identities are the volume serial number and the file index, read
 // from the handle that is then used, and the handle becomes a C stream.
-#include "host/output_open.h"
+#include "host/file_io_host.h"
 
 #include <fcntl.h>
 #include <io.h>

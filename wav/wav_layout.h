@@ -45,6 +45,17 @@ constexpr std::uint32_t kWavHeaderRiffSizeBase = 36;
 
 constexpr std::uint16_t kFormatTagPcm = 1;
 
+// The files the tool reads and writes have two channels, left first.
+constexpr std::uint16_t kStereoChannels = 2;
+
+// Samples are interleaved frame by frame: a frame holds one sample of every
+// channel, so its size (the format's block align) is the sample's bytes
+// times the channel count, 2 or 4 bytes for the stereo files the tool takes.
+constexpr std::uint16_t wavFrameSize(std::uint16_t bytesPerSample, std::uint16_t channels)
+{
+    return static_cast<std::uint16_t>(bytesPerSample * channels);
+}
+
 extern const std::uint8_t kRiffId[4];
 extern const std::uint8_t kWaveId[4];
 extern const std::uint8_t kFmtId[4];

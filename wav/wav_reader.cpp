@@ -73,8 +73,7 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
 // file ends the walk like the end of the file does; a read error or a
 // failed seek (but for a position past any end) fails it.
 int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, WalkResult* walk,
-               std::uint32_t* sampleRate, std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
-               std::int32_t* dataSize)
+               WavInfo* info)
 {
     std::int64_t headerPosition = kRiffHeaderSize;
     ChunkHeader chunk;
@@ -88,13 +87,13 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
                 readErrorReported(text.err, in, inputPath);  // silent at the end of the file
                 return -1;
             }
-            *sampleRate = fmt.sampleRate;
-            *bitsPerSample = fmt.bitsPerSample;
+            info->sampleRate = fmt.sampleRate;
+            info->bitsPerSample = fmt.bitsPerSample;
             walk->fmtSeen = true;
         } else if (fourccEqual(chunk.id, kDataId)) {
-            *dataSize = chunk.size;
+            info->dataSize = chunk.size;
             messagePrint(text.out, MSG_DATA_CHUNK, printedSize);
-            *dataOffset = payloadPosition;
+            info->dataOffset = payloadPosition;
             walk->dataSeen = true;
             return 0;
         } else {
@@ -137,9 +136,7 @@ int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
     return 0;
 }
 
-int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t* sampleRate,
-                  std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
-                  std::int32_t* dataSize)
+int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info)
 {
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
@@ -151,8 +148,7 @@ int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t*
     WalkResult walk = {false, false};
     int status = riffHeaderCheck(text.err, in, inputPath);
     if (status == 0)
-        status = chunksWalk(text, in, inputPath, &walk, sampleRate, bitsPerSample, dataOffset,
-                            dataSize);
+        status = chunksWalk(text, in, inputPath, &walk, info);
     std::fclose(in);
     if (status != 0)
         return -1;

@@ -10,6 +10,15 @@
 #include "host/text_out.h"
 #include "wav/wav_layout.h"
 
+// What the header reader found: the format the output keeps, and where the
+// samples are.
+struct WavInfo {
+    std::uint32_t sampleRate;     // of the last "fmt " chunk before the data
+    std::uint16_t bitsPerSample;  // 8 or 16
+    std::int64_t dataOffset;      // file position of the first sample byte
+    std::int32_t dataSize;        // the "data" chunk's declared size, as stored
+};
+
 // Messages go to text.out and text.err, each in the form its reader wants.
 
 // Reads the format record at the stream's position, prints its six report
@@ -19,13 +28,10 @@
 // the two apart with ferror and reports the read error).
 int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt);
 
-// Opens, reports, checks and closes the input. On success the results hold
-// the format of the last "fmt " chunk and the position and declared size of
-// the sample data. Every failure is reported here, a read error as one (not
+// Opens, reports, checks and closes the input. On success *info holds what
+// it found. Every failure is reported here, a read error as one (not
 // as a file cut short), but for a format record cut short by the end of the
 // file, which fails without a word.
-int wavHeaderRead(const TextStreams& text, const char* inputPath, std::uint32_t* sampleRate,
-                  std::uint16_t* bitsPerSample, std::int64_t* dataOffset,
-                  std::int32_t* dataSize);
+int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info);
 
 #endif

@@ -52,10 +52,13 @@ void tempFilesCreate()
 // in memory: a 44-byte header declaring the whole frames of the declared
 // size, then every whole frame the input holds up to that size, one channel
 // silenced. The conversion succeeds exactly when all of them are there.
-void outputCheck(const std::uint8_t* input, std::size_t inputSize, std::uint32_t sampleRate,
-                 std::uint16_t bitsPerSample, std::int64_t dataOffset, std::int32_t dataSize,
+void outputCheck(const std::uint8_t* input, std::size_t inputSize, const WavInfo& info,
                  int channel, bool succeeded)
 {
+    const std::uint32_t sampleRate = info.sampleRate;
+    const std::uint16_t bitsPerSample = info.bitsPerSample;
+    const std::int64_t dataOffset = info.dataOffset;
+    const std::int32_t dataSize = info.dataSize;
     const Bytes out = fileRead(gOutputPath);
     const std::size_t width = bitsPerSample / 8;
     const std::size_t frame = 2 * width;
@@ -104,19 +107,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fileWrite(gInputPath, Bytes(data, data + size));
-    std::uint32_t sampleRate = 0;
-    std::uint16_t bitsPerSample = 0;
-    std::int64_t dataOffset = 0;
-    std::int32_t dataSize = 0;
-    if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &sampleRate, &bitsPerSample,
-                      &dataOffset, &dataSize) != 0)
+    WavInfo info = {};
+    if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != 0)
         return 0;
     for (int channel = 0; channel <= 1; ++channel) {
-        const int status =
-            wavConvert(textStreamsShiftJis(), gInputPath.c_str(), gOutputPath.c_str(), sampleRate,
-                       bitsPerSample, dataOffset, dataSize, channel);
-        outputCheck(data, size, sampleRate, bitsPerSample, dataOffset, dataSize, channel,
-                    status == 0);
+        const int status = wavConvert(textStreamsShiftJis(), gInputPath.c_str(),
+                                      gOutputPath.c_str(), info, channel);
+        outputCheck(data, size, info, channel, status == 0);
     }
     return 0;
 }

@@ -108,8 +108,8 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
 {
     const std::string before = openDescriptors();
     captureStart(stderr);
-    const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), 200,
-                                  bits, 44, dataSize, 0);
+    const WavInfo info = {200, bits, 44, dataSize};
+    const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), info, 0);
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
@@ -151,8 +151,8 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
 
 // Before the output is emptied, its identity is compared with that of the
 // file the input name stands for. A name that stands for nothing (the input
-// removed since the header was read) cannot be the output: the pass goes on
-// as it always did, and the second open of the input reports the failure.
+// removed since the header was read) cannot be the output: the pass goes on,
+// and the second open of the input reports the failure.
 TEST(Convert, AnInputGoneSinceTheHeaderReadIsAnOpenFailureNotASameFile)
 {
     const std::string inPath = tempPath("removed.wav");
@@ -302,8 +302,9 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const std::string outPath = tempPath("calls-out.wav");
         fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
         const IoCalls before = ioCallsNow();
-        const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), 200,
-                                      r.bits, 44, static_cast<std::int32_t>(r.dataBytes), 0);
+        const WavInfo info = {200, r.bits, 44, static_cast<std::int32_t>(r.dataBytes)};
+        const int status =
+            wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), info, 0);
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(after.writes - before.writes, r.writes);

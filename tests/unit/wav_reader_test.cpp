@@ -9,10 +9,7 @@ namespace {
 
 struct ReadResult {
     int status;
-    std::uint32_t sampleRate;
-    std::uint16_t bitsPerSample;
-    std::int64_t dataOffset;
-    std::int32_t dataSize;
+    WavInfo info;
     std::string out;
     std::string err;
 };
@@ -22,12 +19,11 @@ struct ReadResult {
 // descriptor it opened.
 ReadResult readHeaderAt(const std::string& path)
 {
-    ReadResult r = {-2, 0, 0, 0, 0, {}, {}};
+    ReadResult r = {-2, {}, {}, {}};
     const std::string before = openDescriptors();
     captureStart(stdout);
     captureStart(stderr);
-    r.status = wavHeaderRead(textStreamsShiftJis(), path.c_str(), &r.sampleRate, &r.bitsPerSample,
-                             &r.dataOffset, &r.dataSize);
+    r.status = wavHeaderRead(textStreamsShiftJis(), path.c_str(), &r.info);
     std::fflush(stdout);
     r.out = captureEnd(stdout);
     r.err = captureEnd(stderr);
@@ -55,10 +51,10 @@ TEST(HeaderRead, CanonicalFileGivesOffset44AndTheDeclaredSize)
 {
     const ReadResult r = readHeader(canonicalWav(16, 44100, Bytes(400, 1)));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.sampleRate, 44100u);
-    EXPECT_EQ(r.bitsPerSample, 16);
-    EXPECT_EQ(r.dataOffset, 44);
-    EXPECT_EQ(r.dataSize, 400);
+    EXPECT_EQ(r.info.sampleRate, 44100u);
+    EXPECT_EQ(r.info.bitsPerSample, 16);
+    EXPECT_EQ(r.info.dataOffset, 44);
+    EXPECT_EQ(r.info.dataSize, 400);
     EXPECT_EQ(r.err, "");
 }
 
@@ -74,10 +70,10 @@ TEST(HeaderRead, StepsExactlyBySizeWithoutPadAndFindsTheData)
     appendChunk(&body, "data", 0x80000000u, Bytes(4, 0));
     const ReadResult r = readHeader(riffWave(body));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.sampleRate, 8000u);
-    EXPECT_EQ(r.bitsPerSample, 8);
-    EXPECT_EQ(r.dataOffset, 12 + 15 + 26 + 8);
-    EXPECT_EQ(r.dataSize, INT32_MIN);
+    EXPECT_EQ(r.info.sampleRate, 8000u);
+    EXPECT_EQ(r.info.bitsPerSample, 8);
+    EXPECT_EQ(r.info.dataOffset, 12 + 15 + 26 + 8);
+    EXPECT_EQ(r.info.dataSize, INT32_MIN);
 }
 
 TEST(HeaderRead, LaterFmtOverridesEarlier)
@@ -88,8 +84,8 @@ TEST(HeaderRead, LaterFmtOverridesEarlier)
     appendChunk(&body, "data", 4, Bytes(4, 0));
     const ReadResult r = readHeader(riffWave(body));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.sampleRate, 48000u);
-    EXPECT_EQ(r.bitsPerSample, 16);
+    EXPECT_EQ(r.info.sampleRate, 48000u);
+    EXPECT_EQ(r.info.bitsPerSample, 16);
 }
 
 struct FailureRow {

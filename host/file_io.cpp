@@ -1,4 +1,6 @@
-#include "host/output_open.h"
+// The file services' one part that is the same on every host: the output's
+// open, one loop over the two ways each host's file_io_*.cpp gives.
+#include "host/file_io_host.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Inside host/: the two ways of opening the output that outputFileOpen
-// (host/file_io.h) tries in turn, each written for each host.
-#ifndef SIDEHUSH_HOST_OUTPUT_OPEN_H
-#define SIDEHUSH_HOST_OUTPUT_OPEN_H
+// Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp, the
+// two ways of opening the output that outputFileOpen (host/file_io.h) tries
+// in turn.
+#ifndef SIDEHUSH_HOST_FILE_IO_HOST_H
+#define SIDEHUSH_HOST_FILE_IO_HOST_H
 
 #include <cstdio>
 

@@ -1,0 +1,21 @@
+// One conversion from start to end, as every entry runs it (sidehush.exe and
+// sidehush on the command line, each drop target for each dropped file): the
+// channel announced, the input's header read and reported, the output
+// written, the closing line.
+#ifndef SIDEHUSH_CONVERT_CONVERSION_RUN_H
+#define SIDEHUSH_CONVERT_CONVERSION_RUN_H
+
+#include "host/text_out.h"
+
+// The channel to silence: its index within a frame.
+constexpr int kChannelLeft = 0;
+constexpr int kChannelRight = 1;
+
+// Silences channel (kChannelLeft or kChannelRight) of inputPath into
+// outputPath. 0 on success; -1 after the stage that met the failure has
+// reported it (but for a format record cut short, which fails without a
+// word).
+int wavConversionRun(const TextStreams& text, const char* inputPath, const char* outputPath,
+                     int channel);
+
+#endif
