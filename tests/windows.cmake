@@ -15,45 +15,70 @@ if(NOT SIDEHUSH_WINE OR NOT SIDEHUSH_WINESERVER)
   return()
 endif()
 
-set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
-set(wine_env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
-# A Japanese locale, built into the build tree, makes code page 932 wine's
-# ANSI code page, as on a Japanese Windows, where a program's narrow main()
-# gets its file names in it (sidehush takes them in UTF-16, through wmain);
-# and wine reads the UTF-8 names on disk and on its command line as Unicode.
-set(ja_locale_dir ${CMAKE_BINARY_DIR}/locale)
-set(ja_env LOCPATH=${ja_locale_dir} LC_ALL=ja_JP.UTF-8)
-
-# A new prefix announces itself on standard error, and a wineserver started
-# by a test's wine would hold the test's output pipes open until it leaves:
-# make the prefix once and keep one server up for all the tests, detached
-# from every pipe (it leaves 30 s after its last client, or when wine_stop
-# ends it). What the start prints goes to wine_start.log.
+# The prefix, the Japanese locale and the variables that select them are
+# tests/win/wine-env's, which CI's steps under wine use too: the wine_start
+# fixture makes them and keeps one server up for all the tests (what it
+# prints goes to wine_start.log), wine_stop ends it.
+set(wine_env_script ${CMAKE_CURRENT_SOURCE_DIR}/win/wine-env)
+execute_process(COMMAND sh ${wine_env_script} env ${CMAKE_BINARY_DIR}
+                OUTPUT_VARIABLE wine_env OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE wine_env_listed)
+if(NOT wine_env_listed EQUAL 0)
+  message(FATAL_ERROR "tests/win/wine-env env failed: ${wine_env_listed}")
+endif()
+string(REPLACE "\n" ";" wine_env "${wine_env}")
+set(wine_programs WINE=${SIDEHUSH_WINE} WINESERVER=${SIDEHUSH_WINESERVER})
 add_test(NAME wine_start
-  COMMAND sh -c "mkdir -p '${wine_prefix}' '${ja_locale_dir}' && exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && localedef -i ja_JP -f UTF-8 '${ja_locale_dir}/ja_JP.UTF-8' && '${SIDEHUSH_WINESERVER}' -p30 && '${SIDEHUSH_WINE}' wineboot --init")
-add_test(NAME wine_stop COMMAND sh -c "'${SIDEHUSH_WINESERVER}' -k; exit 0")
+  COMMAND sh -c "exec >'${CMAKE_CURRENT_BINARY_DIR}/wine_start.log' 2>&1 </dev/null && sh '${wine_env_script}' start '${CMAKE_BINARY_DIR}'")
+add_test(NAME wine_stop COMMAND sh ${wine_env_script} stop ${CMAKE_BINARY_DIR})
 # Time limits: a new prefix takes wine up to a minute or two to make, the
 # table a minute or two to run (each run at most 20 s, the table stopping at
 # the first that does not end).
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}"
-                     TIMEOUT 600)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}"
-                     TIMEOUT 60)
+set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine
+                     ENVIRONMENT "${wine_programs}" TIMEOUT 600)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine
+                     ENVIRONMENT "${wine_programs}" TIMEOUT 60)
 
-# Starts sidehush.exe without some of its standard handles.
-add_executable(without_std_handles win/without_std_handles.cpp)
+# Starts a command line as another Windows program would: without some of
+# its standard handles, with a file held open for writing, or with UTF-16
+# units no POSIX command line can carry (win/win_launch.cpp).
+add_executable(win_launch win/win_launch.cpp)
+target_compile_options(win_launch PRIVATE -municode)
+target_link_options(win_launch PRIVATE -municode)
+
+# The Windows host's failure paths, made to fail under wine as strace makes
+# the POSIX host's fail on Linux (strace cannot follow a program under
+# wine): sidehush_faults.exe is the tool built from the same sources with
+# tests/win/fault_shim.h forced in front of each, which renames the few
+# Windows calls the host makes on files to stand-ins that fail or alter
+# the call SIDEHUSH_FAULT names, and log each call for the test to check.
+# The sources are those of the tool's own targets, read off them. The rows
+# that use it (case.WinFault) are in the end-to-end table's topics.
+get_target_property(fault_sources sidehush_core SOURCES)
+list(APPEND fault_sources cli/main.cpp)
+list(TRANSFORM fault_sources PREPEND ${PROJECT_SOURCE_DIR}/ REGEX "^[^/]")
+add_library(sidehush_fault_objects OBJECT ${fault_sources})
+target_include_directories(sidehush_fault_objects PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(sidehush_fault_objects PRIVATE
+  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
+add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
+target_link_options(sidehush_faults PRIVATE -municode)
 
 sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
-                   ${reference_args} --std-handles-helper $<TARGET_FILE:without_std_handles>)
+                   ${reference_args} --win-launcher $<TARGET_FILE:win_launch>
+                   --faults-exe $<TARGET_FILE:sidehush_faults>)
 set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
-                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 1200)
+                     ENVIRONMENT "${wine_env}" TIMEOUT 1200)
 
 # The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
 # of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and
-# the code page 932 bytes names print as.
+# the code page 932 bytes names print as. Started, as every run under wine,
+# with wine's start-up allowance (tests/e2e/harness.py).
 add_executable(win_names_test win/win_names_test.cpp)
 target_link_libraries(win_names_test PRIVATE sidehush_core)
-add_test(NAME win_names COMMAND ${SIDEHUSH_WINE} $<TARGET_FILE:win_names_test>)
+add_test(NAME win_names
+  COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
+          $<TARGET_FILE:win_names_test>)
 set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
                      TIMEOUT 120)
 
@@ -66,33 +91,5 @@ add_test(NAME drop_wine
           --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
           ${reference_args})
 set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
-                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 900)
+                     ENVIRONMENT "${wine_env}" TIMEOUT 900)
 
-# The Windows host's failure paths, made to fail under wine as strace makes
-# the POSIX host's fail on Linux (strace cannot follow a program under
-# wine): sidehush_faults.exe is the tool built from the same sources with
-# tests/win/fault_shim.h forced in front of each, which renames the few
-# Windows calls the host makes on files to stand-ins that fail or alter
-# the call SIDEHUSH_FAULT names, and log each call for the test to check.
-# The sources are those of the tool's own targets, read off them.
-get_target_property(fault_sources sidehush_core SOURCES)
-list(APPEND fault_sources cli/main.cpp)
-list(TRANSFORM fault_sources PREPEND ${PROJECT_SOURCE_DIR}/ REGEX "^[^/]")
-add_library(sidehush_fault_objects OBJECT ${fault_sources})
-target_include_directories(sidehush_fault_objects PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(sidehush_fault_objects PRIVATE
-  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
-add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
-target_link_options(sidehush_faults PRIVATE -municode)
-# Starts a command line as a Windows program would: with a file held open
-# for writing, or with UTF-16 units no POSIX command line can carry.
-add_executable(win_start win/win_start.cpp)
-target_compile_options(win_start PRIVATE -municode)
-target_link_options(win_start PRIVATE -municode)
-
-add_test(NAME win_faults
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/win_faults.py
-          --exe $<TARGET_FILE:sidehush> --faults-exe $<TARGET_FILE:sidehush_faults>
-          --start-helper $<TARGET_FILE:win_start> --wine ${SIDEHUSH_WINE})
-set_tests_properties(win_faults PROPERTIES FIXTURES_REQUIRED wine
-                     ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 600)

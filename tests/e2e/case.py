@@ -46,8 +46,15 @@ class Case:
     How the tool is started, beyond its arguments: through a bash script
     (shell: "$@" is the command line; Linux only), under strace (trace), as
     an unprivileged user (unprivileged), in a subfolder (cwd), with some
-    standard streams closed ("i", "o", "e" in missing), with some on a
-    pseudo-terminal (terminal, a Terminal).
+    standard streams closed ("i", "o", "e" in missing; on Windows the
+    handles left out by the launcher, tests/win/win_launch.cpp), with some
+    on a pseudo-terminal (terminal, a Terminal). Windows only: with the
+    stand-ins of sidehush_faults.exe making one Windows call fail or
+    logging the calls (win_fault, a WinFault: the Windows side of trace),
+    through the launcher with its switches (launch, a list, [] for none:
+    "--hold-for-writing NAME"; the command line's {U+XXXX} stand for that
+    UTF-16 unit), with the standard descriptors named in wine_closed
+    closed as wine itself is started (wine then makes handles of its own).
 
     Where it runs: only=(LINUX or WINDOWS, why) ties the row to one
     operating system; locale, a prefix the table's own locale (LC_ALL or
@@ -60,7 +67,7 @@ class Case:
                  output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
                  setup=None, teardown=None, cwd=None, shell=None, trace=None,
                  unprivileged=False, missing="", terminal=None, locale=None, only=None,
-                 needs=None):
+                 needs=None, win_fault=None, launch=None, wine_closed=""):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -82,15 +89,24 @@ class Case:
         self.unprivileged = unprivileged
         # A stream started closed receives nothing whatever the tool does: its
         # captured bytes are empty, a comparison that could never fail. Such
-        # a row states nothing about it, and the runner compares nothing.
-        assert not ("o" in missing and stdout), name
+        # a row states nothing about it, and the runner compares nothing
+        # (on Windows, where the launcher leaves the handle out, it checks
+        # that nothing came through: the handle was left out indeed).
+        assert not ("o" in missing + wine_closed and stdout), name
         assert not ("e" in missing and stderr), name
         self.missing = missing
-        if "o" in missing:
+        if "o" in missing or "o" in wine_closed:
             self.stdout = None
         if "e" in missing:
             self.stderr = None
         self.terminal = terminal
+        self.win_fault = win_fault
+        self.launch = launch
+        self.wine_closed = wine_closed
+        if only is None and win_fault:
+            only = (WINDOWS, "the Windows calls' stand-ins")
+        if only is None and (launch is not None or wine_closed):
+            only = (WINDOWS, "a Windows program's start")
         self.locale = locale
         assert only is None or only[0] in (LINUX, WINDOWS), name
         self.only = only
@@ -156,4 +172,49 @@ class Trace:
             return "strace injected nothing: no %s on %s failed" % (self.call, self.path)
         if self.calls is not None and len(made) != self.calls:
             return "%d %s calls on %s, want %d" % (len(made), self.call, self.path, self.calls)
+        return None
+
+
+class WinFault:
+    """Runs sidehush_faults.exe, the tool whose Windows calls on files go
+    through stand-ins (tests/win/fault_shim.cpp), instead of the tool: with
+    fault ("FUNCTION:WHEN:ACTION:NAME", SIDEHUSH_FAULT), the stand-in of
+    FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
+    ERROR_ code, link=NAME, same, volume, index-high; for wmain, a count
+    of units or arguments), and the row checks in the stand-ins' log that
+    it did; logged: lines the log must hold besides (each call is logged
+    with its name, disposition, access, share mode and outcome). Without a
+    fault the run only logs: a row about how a call is asked for."""
+
+    LOG = "fault.log"  # in the folder the run starts in
+
+    def __init__(self, fault=None, logged=()):
+        self.fault = fault
+        self.logged = list(logged)
+
+    def environment(self):
+        env = {"SIDEHUSH_FAULT_LOG": self.LOG}
+        if self.fault:
+            env["SIDEHUSH_FAULT"] = self.fault
+        return env
+
+    def wanted(self):
+        """The lines the log must hold: the row's, and the fault's own."""
+        wanted = list(self.logged)
+        if self.fault:
+            function, _, action, name = self.fault.split(":", 3)
+            if action.startswith("ERROR_"):
+                wanted.append("injected " + action)
+            elif action.startswith("link="):
+                wanted.append("%s %s %s ok" % (function, name, action))
+            elif function != "wmain":
+                wanted.append("forged " + action)
+        return wanted
+
+    def log_problem(self, path):
+        """What the stand-ins' log shows against the row, or None."""
+        log = open(path, "rb").read().decode() if os.path.exists(path) else ""
+        lacking = [line for line in self.wanted() if line not in log]
+        if lacking:
+            return "the stand-ins' log lacks %s:\n%s" % (", ".join(map(repr, lacking)), log)
         return None

@@ -5,7 +5,7 @@ exit status and the output file. The rows are in rows/, one module a topic;
 what they expect is built with model.py; a row is a case.Case.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--std-handles-helper PATH] [--locale-path DIR]
+                  [--win-launcher PATH] [--faults-exe PATH] [--locale-path DIR]
                   [--topic NAME] [--runnable-here | --skipped-here]
                   [--require] [--skip-status N] [--only TEXT] [--list-topics]
                   [--list-skipping-topics]
@@ -15,10 +15,15 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               Windows run instead)
   --reference another build run natively (the Linux one): every output file
               must be identical to the one it writes in the same case
-  --std-handles-helper
-              Windows: the helper that starts the executable without some of
-              its standard handles (tests/win/without_std_handles.cpp); on
-              Linux the rows that need it close descriptors instead
+  --win-launcher
+              Windows: the program that starts the executable as another
+              Windows program would, without some of its standard handles,
+              or holding a file open (tests/win/win_launch.cpp); on Linux
+              the rows without standard streams close descriptors instead
+  --faults-exe
+              Windows: sidehush_faults.exe, the tool with stand-ins for the
+              host's Windows calls (tests/win/fault_shim.cpp), which the rows
+              with a Windows fault (case.WinFault) run
   --locale-path
               where the executable finds its locales (LOCPATH), for the rows
               on a UTF-8 terminal: a build for a CPU of the other byte order
@@ -29,7 +34,7 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               a reason of the host (each ctest entry of a topic runs the
               first, and another one lists the second)
   --require   a row that would skip for want of a tool (strace, localedef,
-              the handles helper, a locale) fails instead, naming it
+              the Windows launcher or stand-ins, a locale) fails instead, naming it
   --skip-status
               the exit status when no row failed but some skipped or none
               ran (ctest's SKIP_RETURN_CODE); 0 by default
@@ -54,38 +59,25 @@ row failed, else the --skip-status when a row skipped or none ran, else
 registered only where rows do.
 """
 import argparse
-import collections
 import contextlib
-import errno
-import fcntl
 import os
-import re
-import select
 import shlex
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import termios
-import time
 import traceback
-import tty
 import unicodedata
 
 # Tests write under the build tree and the temporary directory only: no
 # __pycache__ beside the sources.
 sys.dont_write_bytecode = True
 
-from case import Absent, Checked, LINUX, NotLookedAt, WINDOWS  # noqa: E402
+from case import Absent, Checked, LINUX, NotLookedAt, WINDOWS, WinFault  # noqa: E402
+from harness import (HANG, RUN_TIMEOUT, Tally, crlf, run_bounded, run_started,  # noqa: E402
+                     windows_command_line, wine_screen)
 from model import FMT_LINES  # noqa: E402
 import rows  # noqa: E402
-
-# The longest a run may take. A healthy one takes well under a second, a
-# few seconds under valgrind or wine on a busy machine; a tool that loops
-# would otherwise hold the table until CI's own limit.
-RUN_TIMEOUT = 20
-HANG = "no exit within %d s: hangs or loops" % RUN_TIMEOUT
 
 # nobody/nogroup on Debian: a user who owns none of the files at hand.
 UNPRIVILEGED_ID = 65534
@@ -102,7 +94,8 @@ class Here:
     def __init__(self, args):
         self.windows = args.windows
         self.launcher = shlex.split(args.launcher)
-        self.helper = os.path.abspath(args.std_handles_helper) if args.std_handles_helper else None
+        self.win_launcher = os.path.abspath(args.win_launcher) if args.win_launcher else None
+        self.faults_exe = os.path.abspath(args.faults_exe) if args.faults_exe else None
         self.locale_path = args.locale_path
         self.locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
         self._strace = None
@@ -125,8 +118,10 @@ class Here:
             unusable = self.strace_unusable()
             if unusable:
                 return MISSING, unusable
-        if case.missing and self.windows and not self.helper:
-            return MISSING, "--std-handles-helper (tests/win/without_std_handles.cpp)"
+        if (case.missing or case.launch is not None) and self.windows and not self.win_launcher:
+            return MISSING, "--win-launcher (tests/win/win_launch.cpp)"
+        if case.win_fault and not self.faults_exe:
+            return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
         if case.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
             return MISSING, "a UTF-8 locale for wine's terminal (LC_ALL)"
         lc_all = case.terminal and case.terminal.lc_all
@@ -186,10 +181,6 @@ def strace_unusable():
 
 # ---------------------------------------------------------------- running
 
-def crlf(data):
-    return data.replace(b"\n", b"\r\n")
-
-
 def files_lay_out(case, tmp):
     d = os.fsencode(tmp)
     if case.cwd:
@@ -226,13 +217,6 @@ def descriptors_closer(letters):
     return close
 
 
-def windows_command_line(exe, args):
-    """The command line for CreateProcess, with the executable's path as
-    wine shows the Linux file system (drive Z:)."""
-    return subprocess.list2cmdline(["Z:" + exe.replace("/", "\\")]
-                                   + [os.fsdecode(a) for a in args])
-
-
 def unprivileged_wrap(tmp, exe):
     """The command prefix that runs the tool as UNPRIVILEGED_ID, and the
     executable to run: a copy in the case's directory, which that user is
@@ -247,99 +231,6 @@ def unprivileged_wrap(tmp, exe):
     shutil.copy(exe, copy)
     return ["setpriv", "--reuid=%d" % UNPRIVILEGED_ID, "--regid=%d" % UNPRIVILEGED_ID,
             "--clear-groups"], copy
-
-
-def run_bounded(command, cwd, preexec_fn=None):
-    """Runs the command with its standard output and error captured; None
-    when it has not ended within RUN_TIMEOUT seconds. It runs in a session
-    of its own, so that everything it started can be ended with it: a
-    process left behind (a shell's child, say) would hold the pipes open."""
-    proc = subprocess.Popen(command, cwd=cwd, preexec_fn=preexec_fn, start_new_session=True,
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    try:
-        out, err = proc.communicate(timeout=RUN_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.communicate()
-        return None
-    return b"", out, err, proc.returncode
-
-
-def run_on_terminal(command, cwd, env, terminal):
-    """Runs command with the streams named in terminal on a new
-    pseudo-terminal in raw mode (standard input too, and it is the
-    controlling terminal), the others on pipes. (screen, stdout, stderr,
-    status), or None when it does not end within RUN_TIMEOUT seconds."""
-    master, slave = os.openpty()
-    tty.setraw(slave)
-
-    def on_terminal():
-        os.setsid()
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    proc = subprocess.Popen(
-        command, cwd=cwd, env=env, preexec_fn=on_terminal, stdin=slave,
-        stdout=slave if "o" in terminal else subprocess.PIPE,
-        stderr=slave if "e" in terminal else subprocess.PIPE)
-    os.close(slave)
-    pipes = [p for p in (proc.stdout, proc.stderr) if p]
-    got = {p: b"" for p in pipes}
-    screen = b""
-    deadline = time.monotonic() + RUN_TIMEOUT
-    open_fds = [master] + pipes
-    try:
-        # The terminal reads end (EIO) once every process holding it has left.
-        while open_fds:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.wait()
-                return None
-            ready, _, _ = select.select(open_fds, [], [], left)
-            for r in ready:
-                if r == master:
-                    try:
-                        data = os.read(master, 65536)
-                    except OSError as e:
-                        if e.errno != errno.EIO:
-                            raise
-                        data = b""
-                    screen += data
-                else:
-                    data = os.read(r.fileno(), 65536)
-                    got[r] += data
-                if not data:
-                    open_fds.remove(r)
-        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        return None
-    finally:
-        os.close(master)
-        for p in pipes:
-            p.close()
-    return screen, got.get(proc.stdout, b""), got.get(proc.stderr, b""), status
-
-
-def wine_did_not_start(status, out, err):
-    """Under load, wine now and then fails to start a program at all: status
-    1 and not a byte on either stream. sidehush itself only ever ends with 0
-    or 255, so such a run says nothing about it and is made once more (the
-    program never ran, so the case's files are as they were laid out)."""
-    return status == 1 and out == b"" and err == b""
-
-
-# What wine's console adds around the text: the cursor hidden while it
-# writes, shown again after.
-WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
-
-
-def wine_screen(raw):
-    """What a program under wine wrote to its console, as the text it
-    wrote: the cursor's escapes taken away, lines ending in LF."""
-    return WINE_CURSOR.sub(b"", raw).replace(b"\r\n", b"\n")
 
 
 def display_width(text):
@@ -388,6 +279,23 @@ def file_bytes(path):
             os.chmod(path, mode)
 
 
+def run_environment(case, here):
+    """The environment of the row's run: the table's own, with the
+    terminal's locale and the stand-ins' orders where the row asks."""
+    env = dict(os.environ)
+    env.pop("SIDEHUSH_FAULT", None)
+    if case.win_fault:
+        env.update(case.win_fault.environment())
+    lc_all = case.terminal and case.terminal.lc_all
+    if lc_all and not here.windows:
+        env["LC_ALL"] = lc_all
+    if case.terminal and here.locale_path:
+        env["LOCPATH"] = here.locale_path
+    if lc_all in MADE_LOCALES:
+        env["LOCPATH"] = here.made_locale_path(lc_all)
+    return env
+
+
 def run_case(case, exe, here, reference=None):
     """The failures of one row: a list of texts, empty when it passed."""
     failures = []
@@ -397,39 +305,43 @@ def run_case(case, exe, here, reference=None):
         files_lay_out(case, tmp)
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
         user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
+        if case.win_fault:
+            run_exe = here.faults_exe
         command, closer = user + case.wrap + here.launcher + [run_exe] + case.args, None
         log = os.path.join(tmp, ".strace.log")
         if case.trace:
             command = case.trace.prefix(run_folder(case, tmp), log) + command
-        if case.missing and windows:
-            command = here.launcher + [here.helper, case.missing,
-                                       windows_command_line(exe, case.args)]
+        if windows and (case.missing or case.launch is not None):
+            switches = list(case.launch or [])
+            if case.missing:
+                switches = ["--without", case.missing] + switches
+            command = here.launcher + [here.win_launcher] + switches + [
+                windows_command_line(run_exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
+        if case.wine_closed:
+            closer = descriptors_closer(case.wine_closed)
+        env = run_environment(case, here)
         on_terminal = case.terminal.streams if case.terminal else ""
-        if case.terminal:
-            lc_all = case.terminal.lc_all
-            env = dict(os.environ)
-            if lc_all and not windows:
-                env["LC_ALL"] = lc_all
-            if here.locale_path:
-                env["LOCPATH"] = here.locale_path
-            if lc_all in MADE_LOCALES:
-                env["LOCPATH"] = here.made_locale_path(lc_all)
-
-            def run():
-                return run_on_terminal(command, run_folder(case, tmp), env, on_terminal)
-        else:
-            def run():
-                return run_bounded(command, run_folder(case, tmp), closer)
-        got = run()
-        if windows and got is not None and wine_did_not_start(*got[1:]):
-            got = run()
+        got = run_started(lambda: run_bounded(command, run_folder(case, tmp), env=env,
+                                              preexec_fn=closer, terminal=on_terminal),
+                          windows, case.status)
         if got is None:
             return [HANG]
-        screen, out, err, status = got
+        screen, out, err, status = got.screen, got.out, got.err, got.status
         if case.trace:
             problem = case.trace.log_problem(log)
+            if problem:
+                failures.append(problem)
+        # On Windows the launcher's own streams are the pipes: a stream it
+        # was to leave out of the tool's start shows there if it did not.
+        for letter, shown in (("o", out), ("e", err)):
+            if windows and letter in case.missing and shown:
+                failures.append("standard %s was left out, yet received %r"
+                                % ({"o": "output", "e": "error"}[letter], shown[:80]))
+        if case.win_fault:
+            problem = case.win_fault.log_problem(os.path.join(run_folder(case, tmp),
+                                                              WinFault.LOG))
             if problem:
                 failures.append(problem)
         fix = crlf if windows else (lambda x: x)
@@ -482,7 +394,10 @@ def run_case(case, exe, here, reference=None):
         if user and os.stat(path).st_uid != UNPRIVILEGED_ID:
             failures.append("output owned by uid %d: the tool did not run as %d"
                             % (os.stat(path).st_uid, UNPRIVILEGED_ID))
-        if reference and not case.terminal and data != reference_output(case, reference):
+        # A fault the stand-ins make alters what the tool does: no native run
+        # can show the same.
+        if (reference and not case.terminal and not case.win_fault
+                and data != reference_output(case, reference)):
             failures.append("output differs from the reference build's")
     return failures
 
@@ -495,7 +410,8 @@ def main():
     parser.add_argument("--launcher", default="")
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--reference", default=None)
-    parser.add_argument("--std-handles-helper", default=None)
+    parser.add_argument("--win-launcher", default=None)
+    parser.add_argument("--faults-exe", default=None)
     parser.add_argument("--locale-path", default=None)
     parser.add_argument("--topic", choices=list(rows.TOPICS), default=None)
     which = parser.add_mutually_exclusive_group()
@@ -521,8 +437,7 @@ def main():
     table = []
     for topic in [args.topic] if args.topic else rows.TOPICS:
         table += rows.topic_rows(topic)
-    passed = failed = 0
-    skipped = collections.Counter()  # (kind, reason) -> rows
+    tally = Tally("e2e")
     stopped = False
     for case in table:
         if args.only and args.only not in case.name:
@@ -532,46 +447,31 @@ def main():
         if (args.skipped_here and not host_skip) or (args.runnable_here and host_skip):
             continue
         if skip and args.require and skip[0] == MISSING:
-            failed += 1
-            print("FAIL %s\n  cannot run: needs %s" % (case.name, skip[1]))
+            tally.failed(case.name, ["cannot run: needs %s" % skip[1]])
             continue
         if skip:
-            skipped[skip] += 1
-            print("SKIP %s (%s: %s)" % (case.name, skip[0], skip[1]))
+            tally.skipped(case.name, *skip)
             continue
         if stopped:
-            failed += 1
-            print("FAIL %s\n  not run: the table stopped at a row that did not end" % case.name)
+            tally.failed(case.name, ["not run: the table stopped at a row that did not end"])
             continue
         try:
             failures = run_case(case, exe, here, reference)
         except Exception:  # a row's fault, the runner's or the system's: that row fails
             failures = ["the row could not be run or checked:"] + [
                 "  " + line for line in traceback.format_exc().rstrip().splitlines()]
-        if failures:
-            failed += 1
-            print("FAIL %s" % case.name)
-            for f in failures:
-                print("  " + f)
-            # A tool that loops once most likely loops in the rows after;
-            # waiting out each of them would take hours.
-            if HANG in failures:
-                stopped = True
-        else:
-            passed += 1
-            print("ok   %s" % case.name)
-    host = [(reason, n) for (kind, reason), n in sorted(skipped.items()) if kind == HOST]
-    if host:
-        print("e2e skipped for the host: %d (%s)"
-              % (sum(n for _, n in host), "; ".join("%s: %d" % r for r in host)))
-    print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, sum(skipped.values())))
-    if failed:
+        tally.row(case.name, failures)
+        # A tool that loops once most likely loops in the rows after; waiting
+        # out each of them would take hours.
+        stopped = stopped or HANG in failures
+    tally.summary(HOST)
+    if tally.failures:
         return 1
-    if args.skipped_here and not skipped and not args.only:
+    if args.skipped_here and not tally.skips and not args.only:
         print("e2e: no row of this topic skips here, yet it was listed as skipping: "
               "configure the build again")
         return 1
-    if skipped or passed == 0:
+    if tally.skips or tally.passes == 0:
         return args.skip_status
     return 0
 

@@ -15,25 +15,18 @@ converted file is compared with the silenced samples worked out here and,
 given --reference (a native Linux build), with the file that build writes.
 """
 import argparse
-import fcntl
 import os
-import select
 import shutil
-import signal
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import time
-import tty
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from model import (U8, announce, converted_file, data_entry, fmt_entry,  # noqa: E402
                    fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
-from run_e2e import crlf, wine_screen  # noqa: E402
+from harness import Key, Tally, crlf, run_bounded, run_started, wine_screen  # noqa: E402
 
 # The longest a drop may take (a few runs of sidehush.exe under wine).
 RUN_TIMEOUT = 60
@@ -181,62 +174,14 @@ def reference_output(reference, data, letter, cache={}):
 def run_target(wine, exe, args, cwd, must_wait):
     """Runs the target, reads its streams until it asks for a key, checks
     (must_wait) that it is still there a moment later, then presses a key
-    on its standard input. (stdout, stderr, status, failures); status None
-    when it did not end in time."""
-    proc = subprocess.Popen([wine, exe] + args, cwd=cwd, start_new_session=True,
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    got = {proc.stdout.fileno(): b"", proc.stderr.fileno(): b""}
-    open_fds = set(got)
-    deadline = time.monotonic() + RUN_TIMEOUT
-    failures = []
-
-    # Until done, then what the pipes still hold: a process wine starts
-    # besides (a service of a new prefix) may keep them open after the
-    # target has ended, so their end is not awaited.
-    def read_until(done):
-        while open_fds:
-            finished = done()
-            left = deadline - time.monotonic()
-            if left <= 0 and not finished:
-                return False
-            ready, _, _ = select.select(list(open_fds), [], [], 0 if finished else min(left, 0.1))
-            if finished and not ready:
-                break
-            for fd in ready:
-                data = os.read(fd, 65536)
-                if data:
-                    got[fd] += data
-                else:
-                    open_fds.discard(fd)
-        return True
-
-    out_fd, err_fd = proc.stdout.fileno(), proc.stderr.fileno()
-    try:
-        asks = lambda: got[out_fd].endswith(crlf(KEY_WAIT))
-        if not read_until(lambda: asks() or proc.poll() is not None):
-            raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
-        if must_wait and asks():
-            try:
-                proc.wait(timeout=KEY_WAIT_SECONDS)
-                failures.append("ended without waiting for a key")
-            except subprocess.TimeoutExpired:
-                pass
-        try:
-            proc.stdin.write(b"\n")
-            proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        if not read_until(lambda: proc.poll() is not None):
-            raise subprocess.TimeoutExpired(proc.args, RUN_TIMEOUT)
-        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        status = None
-    proc.stdout.close()
-    proc.stderr.close()
-    return got[out_fd], got[err_fd], status, failures
+    on its standard input; made again while wine did not start it. A
+    harness.Ran (its notes: a target that did not wait), or None when it
+    did not end in time. A process wine starts besides (a service of a new
+    prefix) may keep the pipes open after the target has ended, so their
+    end is not awaited."""
+    key = Key(crlf(KEY_WAIT), b"\n", KEY_WAIT_SECONDS if must_wait else None)
+    return run_started(lambda: run_bounded([wine, exe] + args, cwd, key=key, await_eof=False,
+                                           timeout=RUN_TIMEOUT), windows=True)
 
 
 def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
@@ -255,14 +200,10 @@ def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
             kept.update(lay_out(files, item))
         args = [win_path(os.path.join(files, i.name)) + ("\\" if i.kind == "folder" else "")
                 for i in items]
-        run = lambda: run_target(wine, os.path.join(exe_folder, target), args, cwd, must_wait)
-        out, err, status, failures = run()
-        # Under load wine now and then fails to start a program at all:
-        # status 1 and not a byte. The target never ends with 1.
-        if status == 1 and out == b"" and err == b"":
-            out, err, status, failures = run()
-        if status is None:
+        ran = run_target(wine, os.path.join(exe_folder, target), args, cwd, must_wait)
+        if ran is None:
             return ["no exit within %d s: hangs, or waits for more than one key" % RUN_TIMEOUT]
+        out, err, status, failures = ran.out, ran.err, ran.status, list(ran.notes)
 
         want_out, want_err = b"", b""
         for item in items:
@@ -349,10 +290,10 @@ def rows():
 def usage_run(wine, target):
     """Started with no names (a double click): how to use it, and the key."""
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as cwd:
-        out, err, status, failures = run_target(wine, os.path.join(INSTALLED, target), [],
-                                                cwd, True)
-        if status is None:
+        ran = run_target(wine, os.path.join(INSTALLED, target), [], cwd, True)
+        if ran is None:
             return ["no exit within %d s" % RUN_TIMEOUT]
+        out, err, status, failures = ran.out, ran.err, ran.status, list(ran.notes)
         if out != crlf(KEY_WAIT):
             failures.append("stdout\n  got  %r\n  want %r" % (out, crlf(KEY_WAIT)))
         usage = crlf(text("drop usage " + SIDES[target][0]))
@@ -378,49 +319,16 @@ def run_on_console(wine, exe, args, cwd):
     """Runs the target with all three streams on a new pseudo-terminal, wide
     enough that wine's console wraps no line, which wine makes a console of:
     the text the target and sidehush.exe write to it arrives as UTF-8. Once
-    the target asks for a key, one key is typed, without Enter. (screen,
-    status, failures); status None when it did not end in time."""
-    master, slave = os.openpty()
-    tty.setraw(slave)
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
-
-    def on_terminal():
-        os.setsid()
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    proc = subprocess.Popen([wine, exe] + args, cwd=cwd, preexec_fn=on_terminal, stdin=slave,
-                            stdout=slave, stderr=slave)
-    os.close(slave)
-    screen, failures, typed = b"", [], False
+    the target asks for a key, one key is typed, without Enter; made again
+    while wine did not start it. (screen, status, failures); status None
+    when it did not end in time."""
     prompt = text("drop key wait", U8).rstrip(b"\n")
-    deadline = time.monotonic() + RUN_TIMEOUT
-    try:
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if not ready and proc.poll() is not None:
-                break
-            if ready:
-                try:
-                    data = os.read(master, 65536)
-                except OSError:  # EIO: every process holding the terminal has left
-                    break
-                screen += data
-            if not typed and prompt in screen:
-                try:
-                    proc.wait(timeout=KEY_WAIT_SECONDS)
-                    failures.append("ended without waiting for a key")
-                except subprocess.TimeoutExpired:
-                    pass
-                os.write(master, b"x")
-                typed = True
-        status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        status = None
-    finally:
-        os.close(master)
-    return wine_screen(screen), status, failures
+    ran = run_started(lambda: run_bounded([wine, exe] + args, cwd, terminal="oe", columns=1000,
+                                          key=Key(prompt, b"x", KEY_WAIT_SECONDS),
+                                          await_eof=False, timeout=RUN_TIMEOUT), windows=True)
+    if ran is None:
+        return b"", None, []
+    return wine_screen(ran.screen), ran.status, list(ran.notes)
 
 
 def console_screen(path, done):
@@ -496,7 +404,6 @@ def main():
         subprocess.run([args.cmake, "--install", args.build_dir, "--prefix", prefix, "--strip"],
                        stdout=subprocess.DEVNULL, check=True, timeout=RUN_TIMEOUT)
         INSTALLED = prefix
-        failed = 0
         missing = [n for n in (LEFT, RIGHT, TOOL) if not os.path.isfile(os.path.join(prefix, n))]
         if missing:
             print("FAIL the zip's top folder lacks %s" % ", ".join(missing))
@@ -508,16 +415,13 @@ def main():
         checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
         checks.append(("no sidehush.exe beside the target",
                        lambda: tool_missing_run(args.wine, args.reference)))
+        tally = Tally("drop")
         for label, check in checks:
             if args.only and args.only not in label:
                 continue
-            failures = check()
-            print("%s %s" % ("FAIL" if failures else "ok  ", label))
-            for f in failures:
-                print("  " + f)
-            failed += bool(failures)
-        print("%d of %d failed" % (failed, len(checks)))
-        return 1 if failed else 0
+            tally.row(label, check())
+        tally.summary()
+        return 1 if tally.failures or tally.passes == 0 else 0
 
 
 if __name__ == "__main__":

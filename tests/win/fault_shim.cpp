@@ -24,8 +24,12 @@
 // SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
 // on any file: the function, the name (characters beyond ASCII as {U+XXXX},
 // each UTF-16 unit on its own), for CreateFileW the disposition and the
-// access asked for (in hexadecimal, 8 digits), and what happened ("ok", "failed ERR", "injected ERROR_...", "forged same", ...),
-// so that a test can check that the fault it asked for was met.
+// access asked for (in hexadecimal, 8 digits), and what happened ("ok",
+// "failed ERR", "injected ERROR_...", "forged same", ...), so that a test
+// can check that the fault it asked for was met; a CreateFileW line then
+// ends with the sharing it granted others, "share=" and the FILE_SHARE_
+// flags as read, write, delete joined by "|" ("none" for 0), so that a test
+// can check that the tool lets another program keep writing a file.
 #include <windows.h>
 
 #include <cstdio>
@@ -229,6 +233,17 @@ bool injected(const char* function, const wchar_t* name, const char* detail)
     return true;
 }
 
+// "share=read|write|delete", each flag of share that is set.
+void shareNamesWrite(DWORD share, char* text, std::size_t size)
+{
+    std::snprintf(text, size, "share=%s%s%s%s", (share & FILE_SHARE_READ) ? "read|" : "",
+                  (share & FILE_SHARE_WRITE) ? "write|" : "",
+                  (share & FILE_SHARE_DELETE) ? "delete|" : "", share == 0 ? "none|" : "");
+    std::size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '|')
+        text[length - 1] = '\0';
+}
+
 const char* dispositionName(DWORD disposition)
 {
     switch (disposition) {
@@ -257,11 +272,13 @@ HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
     char detail[64];
     std::snprintf(detail, sizeof detail, "%s access=%08lx", dispositionName(disposition),
                   static_cast<unsigned long>(access));
+    char shared[64];
+    shareNamesWrite(share, shared, sizeof shared);
     const bool due = faultDue("CreateFileW", name);
     DWORD error = 0;
     if (due && errorNamed(gFault.action, &error)) {
-        char what[128];
-        std::snprintf(what, sizeof what, "injected %s", gFault.action);
+        char what[kNameUnits + 64];
+        std::snprintf(what, sizeof what, "injected %s %s", gFault.action, shared);
         logLine("CreateFileW", name, detail, what);
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
@@ -278,7 +295,10 @@ HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
     }
     HANDLE h = CreateFileW(path, access, share, security, disposition, flags, templateFile);
     char text[64];
-    logLine("CreateFileW", name, detail, outcome(h != INVALID_HANDLE_VALUE, text, sizeof text));
+    char what[128];
+    std::snprintf(what, sizeof what, "%s %s",
+                  outcome(h != INVALID_HANDLE_VALUE, text, sizeof text), shared);
+    logLine("CreateFileW", name, detail, what);
     if (h != INVALID_HANDLE_VALUE)
         handleNameKeep(h, name);
     return h;

@@ -5,7 +5,7 @@ the file that is untrue, such as a short file or a missing chunk; the copy
 reports it as the copy's failure."""
 import os
 
-from case import LINUX, WINDOWS, Case, Trace
+from case import ABSENT, LINUX, WINDOWS, Case, Trace, WinFault
 from model import (announce, canonical_header, chunk, chunk_entry, converted_file, data_entry,
                    fmt_entry, fmt_fields, ramp, report, silenced, success_stdout, text, wav)
 
@@ -120,5 +120,23 @@ def read_error_rows():
     return cases
 
 
+def windows_rows():
+    samples = ramp(64)
+    good = wav(samples)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(len(samples)))
+    return [
+        Case("input's identity unreadable at its open: cannot open", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"],
+             win_fault=WinFault("GetFileInformationByHandle:1:ERROR_IO_DEVICE:in.wav"),
+             stdout=announce("L"), stderr=text("reader open failed", name="in.wav"),
+             status=255, output=ABSENT),
+        # A program recording into a file keeps it open for writing and lets
+        # others read: the input is opened sharing writing, as fopen does.
+        Case("input held open for writing by another program: converted", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"], launch=["--hold-for-writing", "in.wav"],
+             stdout=success_stdout("in.wav", "out.wav", "L", *entries),
+             output=converted_file(samples, 16, 200, 0)),
+    ]
+
 def rows():
-    return kind_rows() + read_error_rows()
+    return kind_rows() + read_error_rows() + windows_rows()

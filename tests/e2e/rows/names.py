@@ -2,7 +2,7 @@
 UTF-16 command line (letter case, backslashes, names code page 932 lacks,
 each character of UTF-8's lengths) and printed in code page 932; paths past
 260 characters; wildcards never expanded."""
-from case import LINUX, NOT_LOOKED_AT, WINDOWS, Case
+from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, WinFault
 from model import (announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp, report,
                    sj, success_stdout, text, wav)
 
@@ -139,5 +139,41 @@ def long_path_rows():
     return cases
 
 
+def command_line_rows():
+    """Names as the command line holds them: empty ones, and on Windows
+    what the C runtime hands wmain."""
+    good = wav(ramp(64))
+    entries = (fmt_entry(16, fmt_fields()), data_entry(64))
+    return [
+        # An empty name is a name like any other, one that opens nothing (on
+        # Windows too, where wmain gets it as an empty string).
+        Case("empty input name: cannot open, not the usage", ["", "out.wav"],
+             files={"in.wav": good}, unchanged=["in.wav"], stdout=announce("L"),
+             stderr=text("reader open failed", name=""), status=255),
+        Case("empty output name: cannot open, not the usage", ["in.wav", ""],
+             files={"in.wav": good}, unchanged=["in.wav"],
+             stdout=announce("L") + report("in.wav", *entries),
+             stderr=text("open failed", name=""), status=255),
+        # Wine cuts a command line at 32766 UTF-16 units, which always fit the
+        # host's buffers; a launcher that does not would hand wmain more. The
+        # stand-in wmain does: an input name of 200000 characters of 3 bytes
+        # each in WTF-8 (600000 bytes, far past the 98302 the host holds:
+        # written on regardless, they would run off the end of its memory)
+        # and out.wav.
+        Case("a name longer than the host's buffer: the usage", [],
+             win_fault=WinFault("wmain:200000:units:", ["wmain  units=200000"]),
+             stderr=text("usage"), status=255),
+        # U+DC00 then U+DC01: two unpaired low surrogates, not a pair. Wine
+        # keeps no such name on a POSIX file system, so the open fails, but
+        # the stand-ins' log shows the name it was asked for, unit for unit.
+        Case("name with U+DC00 and another low surrogate: opened by those very units",
+             ["a{U+DC00}{U+DC01}.wav", "out.wav"], files={"in.wav": good}, launch=[],
+             win_fault=WinFault(None, ["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING "
+                                       "access=80000000 failed "]),
+             stdout=announce("L"), stderr=text("reader open failed", name=b"a??.wav"),
+             status=255),
+    ]
+
 def rows():
-    return byte_rows() + windows_spelling_rows() + unicode_rows() + long_path_rows()
+    return (byte_rows() + windows_spelling_rows() + unicode_rows() + long_path_rows()
+            + command_line_rows())

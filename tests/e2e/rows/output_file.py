@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import threading
 
-from case import LINUX, NOT_LOOKED_AT, WINDOWS, Case, Trace
+from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, Trace, WinFault
 from model import (announce, canonical_header, converted_file, data_entry, fmt_entry,
                    fmt_fields, ramp, report, silenced, success_stdout, text, wav)
 
@@ -436,6 +436,103 @@ def write_count_rows():
     return cases
 
 
+def windows_open_rows():
+    """Opening the output and checking that it is not the input, on Windows,
+    through the stand-ins of sidehush_faults.exe. The input's identity is
+    read through a second open of its name (CreateFileW on in.wav, the
+    second of three, asking for no access), the output's through its
+    handle; the name "stands for nothing" when that open fails with
+    ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND."""
+    samples = ramp(64)
+    good = wav(samples)
+    converted = converted_file(samples, 16, 200, 0)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(len(samples)))
+    old = b"an older output, longer than the new one: " + bytes(range(256)) * 2
+    with_old = {"in.wav": good, "out.wav": old}
+    identity_open = "CreateFileW in.wav OPEN_EXISTING access=00000000 "
+    open_output = "OPEN_EXISTING access=40000000"  # GENERIC_WRITE
+    create_output = "CREATE_NEW access=40010000"  # GENERIC_WRITE | DELETE
+    report_only = announce("L") + report("in.wav", *entries)
+    converts = dict(files={"in.wav": good}, stdout=success_stdout("in.wav", "out.wav", "L",
+                                                                   *entries),
+                    output=converted, unchanged=["in.wav"])
+    kept = dict(files=with_old, stdout=report_only, status=255, output=old,
+                unchanged=["in.wav"])
+    removed = dict(files={"in.wav": good}, stdout=report_only, status=255, output=ABSENT,
+                   unchanged=["in.wav"])
+
+    def row(name, fault, logged=(), **expected):
+        return Case(name, ARGS, win_fault=WinFault(fault, logged), **expected)
+    unknown = text("same file unknown", name="out.wav")
+    cannot_open = text("open failed", name="out.wav")
+    return [
+        # The input gone from its name while the tool holds it open: it
+        # cannot be the output, and the copy goes on from the open input.
+        row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
+            "CreateFileW:2:ERROR_FILE_NOT_FOUND:in.wav", [identity_open + "injected "],
+            **converts),
+        row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
+            "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
+            [identity_open + "injected "], **dict(converts, files=with_old)),
+        # Any other failure leaves the question open: refused, nothing changed.
+        row("identity open of the input denied: refused, the existing output kept",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
+            stderr=unknown, **kept),
+        row("identity open of the input denied: refused, the new output removed again",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
+            stderr=unknown, **removed),
+        row("input's identity unreadable: refused, the existing output kept",
+            "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", stderr=unknown, **kept),
+        row("output's identity unreadable: refused, the existing output kept",
+            "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", stderr=unknown, **kept),
+        row("existing output cannot be opened: cannot open, kept",
+            "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **kept),
+        row("existing output's kind unreadable (GetFileType): cannot open, kept",
+            "GetFileType:1:ERROR_IO_DEVICE:out.wav", stderr=cannot_open, **kept),
+        row("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
+            "SetEndOfFile:1:ERROR_DISK_FULL:out.wav", stderr=cannot_open, **kept),
+        row("new output cannot be created: cannot open, nothing made",
+            "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **removed),
+        # The name appears and vanishes between the open of an existing
+        # output and the creation of a new one: tried again, both ways.
+        row("new output's name taken just before its creation, then free again: created",
+            "CreateFileW:2:ERROR_FILE_EXISTS:out.wav",
+            ["CreateFileW out.wav %s failed ERROR_FILE_NOT_FOUND" % open_output,
+             "CreateFileW out.wav %s ok" % create_output], **converts),
+        row("existing output gone just before its open, then back: opened and emptied",
+            "CreateFileW:1:ERROR_FILE_NOT_FOUND:out.wav",
+            ["CreateFileW out.wav %s failed ERROR_FILE_EXISTS" % create_output,
+             "CreateFileW out.wav %s ok" % open_output, "SetEndOfFile out.wav ok"],
+            **dict(converts, files=with_old)),
+        # Made a link to the input between the two opens: a creation that
+        # opened what is there (CREATE_ALWAYS, OPEN_ALWAYS) would empty the
+        # input before any check; only CREATE_NEW fails, and the open that
+        # follows finds the input.
+        row("new output's name made a link to the input before its creation: refused, "
+            "the input kept", "CreateFileW:2:link=in.wav:out.wav",
+            stderr=text("same file", name="out.wav"), **dict(removed, output=good)),
+        # Windows identifies a file by the volume's serial number and the
+        # 64-bit file index: the stand-in reports for the input the output's
+        # identity with one part changed.
+        row("output and input with one identity: refused, the new output removed again",
+            "GetFileInformationByHandle:2:same:in.wav",
+            stderr=text("same file", name="out.wav"), **removed),
+        row("one file index on two volumes: two files, converted",
+            "GetFileInformationByHandle:2:volume:in.wav", **dict(converts, files=with_old)),
+        row("file indexes that differ in the high half only: two files, converted",
+            "GetFileInformationByHandle:2:index-high:in.wav",
+            **dict(converts, files=with_old)),
+        # A program that records into a file keeps it open for writing and
+        # lets others write: the existing output is opened sharing writing
+        # (and reading), or Windows refuses the open as a sharing violation.
+        row("existing output opened sharing reading and writing", None,
+            ["CreateFileW out.wav %s ok share=read|write" % open_output],
+            **dict(converts, files=with_old)),
+        Case("existing output held open for writing by another program: replaced", ARGS,
+             launch=["--hold-for-writing", "out.wav"], **dict(converts, files=with_old)),
+    ]
+
+
 def rows():
     return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
-            + open_rows() + write_failure_rows() + write_count_rows())
+            + open_rows() + write_failure_rows() + write_count_rows() + windows_open_rows())

@@ -73,5 +73,23 @@ def failed_stdout_rows():
     ]
 
 
+def wine_closed_rows():
+    """Wine started from a POSIX shell with descriptor 1 closed opens the
+    folder it starts in onto that number and hands the process that as its
+    standard output handle: a directory, every write failing. The caller
+    chose to discard the report, as on Linux, where the tool puts the null
+    device there."""
+    samples = ramp(64)
+    present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
+    return [
+        Case("started by wine with standard output closed: 0, nothing lost", ARGS,
+             files={"in.wav": wav(samples)}, unchanged=["in.wav"], wine_closed="o",
+             stdout=None, output=converted_file(samples, 16, 200, 0)),
+        Case("started by wine with standard output closed, the copy failing: -1", ARGS,
+             files={"in.wav": wav(present, data_size=40)}, unchanged=["in.wav"],
+             wine_closed="o", stdout=None, stderr=text("data write failed"), status=255,
+             output=canonical_header(40, 16, 200) + silenced(present, 16, 0)),
+    ]
+
 def rows():
-    return closed_rows() + failed_stdout_rows()
+    return closed_rows() + failed_stdout_rows() + wine_closed_rows()

@@ -18,8 +18,9 @@ wine's console passes WriteConsoleW text on to the terminal as UTF-8, each
 line ending in CR LF and wrapped in the escapes that hide and show the
 cursor; the runner takes those away before the comparison, and nothing else."""
 from case import LINUX, NOT_LOOKED_AT, WINDOWS, Case, Terminal
-from model import (SJ, U8, announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp,
-                   refusal, report, sj, success_stdout, text, wav)
+from model import (SJ, U8, announce, chunk, chunk_entry, converted_file, data_entry, fmt_entry,
+                   fmt_fields, fmt_record, ramp, refusal, report, riff, sj, success_stdout, text,
+                   wav)
 
 SAMPLES = ramp(8)
 GOOD = wav(SAMPLES)
@@ -111,6 +112,20 @@ def windows_rows():
         "console: a name beyond the BMP (wine shows two U+FFFD)", ["\U0001F3B5.wav", "out.wav"],
         {"\U0001F3B5.wav": GOOD}, terminal=Terminal("oe", u8_success("\ufffd\ufffd.wav", "out.wav")),
         output=converted_file(SAMPLES, 16, 200, 0), **console))
+    # A chunk id holding the bytes C3 C3 (no UTF-8 sequence: a lead byte
+    # followed by another lead byte) is shown on a console as two U+FFFD,
+    # each byte that starts no character its own; the id's other bytes as
+    # they are. On a pipe the same run writes the bytes.
+    samples = ramp(64)
+    odd = riff(chunk(b"fmt ", fmt_record(FIELDS)) + chunk(b"\xc3\xc3id", b"xy")
+               + chunk(b"data", samples))
+    rows.append(Case(
+        "console: a chunk id holding the bytes C3 C3 shows two U+FFFD", ["in.wav", "out.wav"],
+        {"in.wav": odd}, terminal=Terminal("oe", success_stdout(
+            "in.wav", "out.wav", "L", fmt_entry(16, FIELDS, U8),
+            chunk_entry("\ufffd\ufffdid".encode(U8), 2, U8), data_entry(len(samples), U8),
+            form=U8)),
+        output=converted_file(samples, 16, 200, 0), **console))
     return rows
 
 

@@ -1,6 +1,6 @@
 """The command line: anything but two names and an optional channel letter
 gets the usage on standard error and -1, whatever the environment holds."""
-from case import Case
+from case import Case, WinFault
 from model import ramp, text, wav
 
 
@@ -21,4 +21,10 @@ def rows():
     cases += [Case("usage, empty environment: " + name, args, files={"in.wav": good},
                    shell='exec env -i "$@"', stderr=text("usage"), status=255)
               for name, args in rows]
+    # The stand-in wmain hands the tool 49000 arguments, past the 16384 the
+    # Windows host's table holds (any count but 3 and 4 gets the usage, so
+    # this row fails only where the overflow crashes).
+    cases.append(Case("more arguments than the host's table holds: the usage", [],
+                      win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"]),
+                      stderr=text("usage"), status=255))
     return cases
