@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 
 #include "host/win_names.h"
 
@@ -164,4 +165,129 @@ OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FI
     SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
     CloseHandle(h);
     return OutputTry::settled;
+}
+
+namespace {
+
+HANDLE streamHandle(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+// Marks the file for deletion at the close of its last handle (gone), or
+// takes the mark back. The handle needs DELETE access, which
+// newOutputCreate asks for. A process that ends, even killed, closes its
+// handles: a marked file never outlives it.
+bool deletionMark(HANDLE h, bool gone)
+{
+    FILE_DISPOSITION_INFO disposition = {gone ? TRUE : FALSE};
+    return SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Deletes the closed temporary by its name, where no mark does it: opened
+// for deletion at its close, and closed.
+void temporaryRemoveByName(const char* temporaryPath)
+{
+    HANDLE h = fileOpen(temporaryPath, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+}
+
+// The last component of a UTF-16 path: what follows its last separator, or
+// a drive's "C:".
+const wchar_t* nameInFolder(const wchar_t* path)
+{
+    const wchar_t* name = path[0] != L'\0' && path[1] == L':' ? path + 2 : path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/')
+            name = p + 1;
+    }
+    return name;
+}
+
+// Renames the open file to the output's name, never replacing a file there
+// (ReplaceIfExists FALSE: the call fails with ERROR_ALREADY_EXISTS). With
+// no RootDirectory, FileRenameInfo takes either a full name in the NT form
+// (\??\C:\...), which none of the Win32 forms is, or a name without a
+// folder, which renames the file within its own folder: the temporary lies
+// in the output's folder, so the output's last component is all it needs.
+bool renameWithoutReplacing(HANDLE h, const char* outputPath)
+{
+    wchar_t wide[kWinPathUnits];
+    if (!winNameWiden(outputPath, wide, kWinPathUnits)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    const wchar_t* name = nameInFolder(wide);
+    const std::size_t units = std::wcslen(name);
+    alignas(FILE_RENAME_INFO) unsigned char buffer[sizeof(FILE_RENAME_INFO) +
+                                                   kWinPathUnits * sizeof(wchar_t)];
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer);
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(units * sizeof(wchar_t));
+    std::wmemcpy(rename->FileName, name, units + 1);
+    return SetFileInformationByHandle(h, FileRenameInfo, rename, sizeof buffer) != 0;
+}
+
+}  // namespace
+
+NameUse outputNameUse(const char* path)
+{
+    HANDLE h = fileOpen(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return NameUse::taken;
+    }
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
+}
+
+// Marked for deletion as soon as it is made: should the mark fail, the
+// temporary is deleted again by its name and the open fails.
+OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
+{
+    OutputOpen opened = OutputOpen::failed;
+    if (newOutputCreate(temporaryPath, inputPath, out, &opened) == OutputTry::nameTaken ||
+        opened != OutputOpen::opened)
+        return OutputOpen::failed;
+    if (deletionMark(streamHandle(*out), true))
+        return OutputOpen::opened;
+    std::fclose(*out);
+    temporaryRemoveByName(temporaryPath);
+    return OutputOpen::failed;
+}
+
+// Marked: the close deletes it.
+void temporaryDiscard(std::FILE* out, const char*)
+{
+    std::fclose(out);
+}
+
+// Every byte reaches the disk (FlushFileBuffers) before the mark is taken
+// back and the name given. Until both have succeeded the file is still
+// marked, so that its close deletes it; a rename that fails puts the mark
+// back, or, should that fail too, the temporary is deleted by its name once
+// closed. Once the name is given the file is complete: the close that
+// follows can change nothing of it, and is not checked.
+OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath)
+{
+    HANDLE h = streamHandle(out);
+    if (FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
+        std::fclose(out);
+        return OutputClose::failed;
+    }
+    if (renameWithoutReplacing(h, outputPath)) {
+        std::fclose(out);
+        return OutputClose::closed;
+    }
+    const DWORD error = GetLastError();
+    const bool marked = deletionMark(h, true);
+    std::fclose(out);
+    if (!marked)
+        temporaryRemoveByName(temporaryPath);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputClose::nameTaken
+                                                                       : OutputClose::failed;
 }
