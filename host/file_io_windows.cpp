@@ -180,7 +180,8 @@ HANDLE streamHandle(std::FILE* stream)
 // handles: a marked file never outlives it.
 bool deletionMark(HANDLE h, bool gone)
 {
-    FILE_DISPOSITION_INFO disposition = {gone ? TRUE : FALSE};
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = gone ? TRUE : FALSE;
     return SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
                                       sizeof disposition) != 0;
 }
@@ -195,32 +196,57 @@ void temporaryRemoveByName(const char* temporaryPath)
         CloseHandle(h);
 }
 
-// The last component of a UTF-16 path: what follows its last separator, or
-// a drive's "C:".
-const wchar_t* nameInFolder(const wchar_t* path)
+bool startsWith(const wchar_t* s, const wchar_t* prefix)
 {
-    const wchar_t* name = path[0] != L'\0' && path[1] == L':' ? path + 2 : path;
-    for (const wchar_t* p = path; *p != L'\0'; ++p) {
-        if (*p == L'\\' || *p == L'/')
-            name = p + 1;
-    }
-    return name;
+    return std::wcsncmp(s, prefix, std::wcslen(prefix)) == 0;
+}
+
+// prefix, then rest, into out (kWinPathUnits units). false when it does not
+// fit.
+bool nameJoin(const wchar_t* prefix, const wchar_t* rest, wchar_t* out)
+{
+    const std::size_t prefixUnits = std::wcslen(prefix);
+    const std::size_t restUnits = std::wcslen(rest);
+    if (prefixUnits + restUnits + 1 > kWinPathUnits)
+        return false;
+    std::wmemcpy(out, prefix, prefixUnits);
+    std::wmemcpy(out + prefixUnits, rest, restUnits + 1);
+    return true;
+}
+
+// The WTF-8 name as the NT form of its full path (\??\C:\..., \??\UNC\...),
+// the only full name FileRenameInfo takes: it hands the name to the kernel
+// as it is, and the kernel knows none of the Win32 forms. false when that
+// cannot be made.
+bool ntFullName(const char* path, wchar_t* out)
+{
+    wchar_t wide[kWinPathUnits];
+    if (!winNameWiden(path, wide, kWinPathUnits))
+        return false;
+    if (startsWith(wide, L"\\??\\") || startsWith(wide, L"\\\\?\\"))
+        return nameJoin(L"\\??\\", wide + 4, out);
+    wchar_t full[kWinPathUnits];
+    const DWORD length = GetFullPathNameW(wide, kWinPathUnits, full, nullptr);
+    if (length == 0 || length >= kWinPathUnits)
+        return false;
+    if (full[0] != L'\0' && full[1] == L':')
+        return nameJoin(L"\\??\\", full, out);
+    if (startsWith(full, L"\\\\.\\") || startsWith(full, L"\\\\?\\"))
+        return nameJoin(L"\\??\\", full + 4, out);
+    if (startsWith(full, L"\\\\"))
+        return nameJoin(L"\\??\\UNC\\", full + 2, out);
+    return false;
 }
 
 // Renames the open file to the output's name, never replacing a file there
-// (ReplaceIfExists FALSE: the call fails with ERROR_ALREADY_EXISTS). With
-// no RootDirectory, FileRenameInfo takes either a full name in the NT form
-// (\??\C:\...), which none of the Win32 forms is, or a name without a
-// folder, which renames the file within its own folder: the temporary lies
-// in the output's folder, so the output's last component is all it needs.
+// (ReplaceIfExists FALSE: the call fails with ERROR_ALREADY_EXISTS).
 bool renameWithoutReplacing(HANDLE h, const char* outputPath)
 {
-    wchar_t wide[kWinPathUnits];
-    if (!winNameWiden(outputPath, wide, kWinPathUnits)) {
+    wchar_t name[kWinPathUnits];
+    if (!ntFullName(outputPath, name)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    const wchar_t* name = nameInFolder(wide);
     const std::size_t units = std::wcslen(name);
     alignas(FILE_RENAME_INFO) unsigned char buffer[sizeof(FILE_RENAME_INFO) +
                                                    kWinPathUnits * sizeof(wchar_t)];

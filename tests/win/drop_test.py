@@ -12,7 +12,9 @@ that way). Every byte the user sees is checked: standard output and standard
 error, the summary line, the exit status, every file of the folder after
 the run; and the window must wait for a key, fed on standard input. Each
 converted file is compared with the silenced samples worked out here and,
-given --reference (a native Linux build), with the file that build writes.
+given --reference (a native Linux build), with the file that build writes. A folder holding
+anything else after a drop (a temporary left behind, a partial output)
+fails the check.
 """
 import argparse
 import fcntl
@@ -35,7 +37,7 @@ from model import (U8, announce, converted_file, data_entry, fmt_entry,  # noqa:
                    fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
 from run_e2e import crlf, wine_screen  # noqa: E402
 
-# The longest a drop may take (a few runs of sidehush.exe under wine).
+# The longest a drop may take.
 RUN_TIMEOUT = 60
 # How long a target must still be there after its last line: a target that
 # does not wait for a key has ended by then.
@@ -44,7 +46,8 @@ KEY_WAIT_SECONDS = 1.0
 LEFT = "sidehush-silence-left.exe"
 RIGHT = "sidehush-silence-right.exe"
 TOOL = "sidehush.exe"
-# The letter each target gives sidehush.exe, and the side its outputs keep.
+# The channel each target silences, as sidehush's letter, and the side its
+# outputs keep.
 SIDES = {LEFT: ("L", "right"), RIGHT: ("R", "left")}
 
 
@@ -79,6 +82,15 @@ def input_file(seed, channels=2, width=2):
     return wav(samples(seed, channels, width), fields=fields(channels, width))
 
 
+# The data size a cut-short file's header promises: twice what it holds.
+CUT_SHORT_SIZE = FRAMES * 4 * 2
+
+
+def cut_short_file(seed):
+    """A recording whose header promises more data than the file holds."""
+    return wav(samples(seed), fields=fields(), data_size=CUT_SHORT_SIZE)
+
+
 def silenced_file(seed, letter):
     """What sidehush writes for input_file(seed): the channel the letter
     names silenced."""
@@ -102,11 +114,11 @@ def win_path(path):
 class Dropped:
     """One dropped name and what must become of it: "converted" (the good
     stereo file given), "skipped" (an output is already there: one for
-    either side, neither a WAV), "mono", "24-bit", "not a WAV", or
-    "folder" (a folder, named with a
-    trailing backslash as a drive's root is: the backslash before the
-    closing quote sidehush.exe gets must be doubled), or "no tool" (a good
-    file dropped on a target without sidehush.exe beside it)."""
+    either side, neither a WAV), "already converted" (a good file whose name
+    ends in a target's suffix: skipped, nothing made), "mono", "24-bit",
+    "not a WAV", "cut short" (its header promises more data than it holds:
+    fails, nothing left), or "folder" (a folder, named with a trailing
+    backslash as a drive's root is)."""
 
     def __init__(self, name, kind="converted", seed=0):
         self.name = name
@@ -114,19 +126,27 @@ class Dropped:
         self.seed = seed
 
 
-def expected_streams(target, exe_folder, folder, item):
-    """What sidehush.exe and the target print for one item, on standard
-    output and on standard error."""
+def expected_streams(target, folder, item):
+    """What the target prints for one item (the conversion's report and
+    messages, as sidehush.exe's, and its own), on standard output and on
+    standard error."""
     letter, kept = SIDES[target]
     path = win_path(os.path.join(folder, item.name))
     out_path = win_path(os.path.join(folder, output_name(item.name, kept)))
     if item.kind == "folder":
         return announce(letter), text("reader open failed", name=shown(path + "\\"))
-    if item.kind == "no tool":
-        tool = win_path(os.path.join(exe_folder, TOOL))
-        return b"", text("drop tool failed", name=shown(tool))
+    if item.kind == "already converted":
+        return b"", text("drop already converted", name=shown(path))
+    # The report comes first, as sidehush.exe prints it; the output's name
+    # is found taken when it is opened.
     if item.kind == "skipped":
-        return b"", text("drop exists", name=shown(out_path))
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields()),
+                                          data_entry(FRAMES * 4)),
+                text("drop exists", name=shown(out_path)))
+    if item.kind == "cut short":
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields()),
+                                          data_entry(CUT_SHORT_SIZE)),
+                text("data write failed"))
     if item.kind == "not a WAV":
         return announce(letter) + title(shown(path)), text("not riff")
     if item.kind == "mono":
@@ -151,6 +171,8 @@ def lay_out(folder, item):
         kept[item.name] = input_file(item.seed, channels=1)
     elif item.kind == "24-bit":
         kept[item.name] = input_file(item.seed, width=3)
+    elif item.kind == "cut short":
+        kept[item.name] = cut_short_file(item.seed)
     else:
         kept[item.name] = input_file(item.seed)
     if item.kind == "skipped":
@@ -161,6 +183,20 @@ def lay_out(folder, item):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     return kept
+
+
+SKIPPED_KINDS = ("skipped", "already converted")
+
+
+def listed(heading, folder, items):
+    """The list after the summary: the heading, then each item's name as
+    dropped, one a line; nothing when there are none."""
+    if not items:
+        return b""
+    return text(heading) + b"".join(
+        text("drop listed file", name=shown(win_path(os.path.join(folder, i.name))
+                                            + ("\\" if i.kind == "folder" else "")))
+        for i in items)
 
 
 def reference_output(reference, data, letter, cache={}):
@@ -266,15 +302,17 @@ def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
 
         want_out, want_err = b"", b""
         for item in items:
-            o, e = expected_streams(target, exe_folder, files, item)
+            o, e = expected_streams(target, files, item)
             want_out += o
             want_err += e
-        count = lambda kinds: sum(1 for i in items if i.kind in kinds)
-        converted = count(("converted",))
-        skipped = count(("skipped",))
-        failed = len(items) - converted - skipped
-        want_out = crlf(want_out + text("drop summary", converted=converted, skipped=skipped,
-                                        failed=failed) + KEY_WAIT)
+        skipped_items = [i for i in items if i.kind in SKIPPED_KINDS]
+        failed_items = [i for i in items if i.kind not in SKIPPED_KINDS + ("converted",)]
+        converted = len(items) - len(skipped_items) - len(failed_items)
+        want_out = crlf(want_out + text("drop summary", converted=converted,
+                                        skipped=len(skipped_items), failed=len(failed_items))
+                        + listed("drop failed heading", files, failed_items)
+                        + listed("drop skipped heading", files, skipped_items) + KEY_WAIT)
+        failed = len(failed_items)
         want_err = crlf(want_err)
         if out != want_out:
             failures.append("stdout\n  got  %r\n  want %r" % (out, want_out))
@@ -319,8 +357,12 @@ AWKWARD_NAMES = [
     "a^b.wav", "a!b!.wav", "(take 1).wav", "a)b(.wav", "café.wav", "한국어.wav",
     "\U0001F3B5.wav", "A & B (2), x=1; 50% ^!OS! é.wav",
     # The naming rule: ".wav" in any letter case goes, any other name keeps
-    # its whole self.
-    "LOUD.WAV", "take.wave", "twice.wav.wav",
+    # its whole self. A file named just ".wav" gives "-right-only.wav": the
+    # ending goes whatever precedes it, so no output's name holds ".wav"
+    # before its suffix.
+    "LOUD.WAV", "take.wave", "twice.wav.wav", ".wav", ".WAV",
+    # Near a target's suffix without being one.
+    "right-only.wav", "x-right-only.wave", "x-right-onlyy.wav",
 ]
 
 
@@ -343,6 +385,20 @@ def rows():
                   [Dropped("x.wav", seed=105), Dropped("y é.wav", seed=106),
                    Dropped("done.wav", "skipped", seed=107)],
                   {"must_wait": True}))
+    # A whole folder selected after an earlier run drops the outputs too.
+    for target in (LEFT, RIGHT):
+        table.append(("names that are either target's output: skipped, nothing made (%s)"
+                      % target, target,
+                      [Dropped("a-right-only.wav", "already converted", seed=110),
+                       Dropped("b-left-only.wav", "already converted", seed=111),
+                       Dropped("C-Right-Only.WAV", "already converted", seed=112),
+                       Dropped("d.wav", seed=113)], {}))
+    # Nothing stays under the output's name, nor a temporary: the second
+    # drop of the same file fails as the first did, never "skipped".
+    table.append(("header promising more data than the file holds, dropped twice: fails "
+                  "twice, nothing left", RIGHT,
+                  [Dropped("cut short.wav", "cut short", seed=114),
+                   Dropped("cut short.wav", "cut short", seed=114)], {"must_wait": True}))
     return table
 
 
@@ -363,12 +419,13 @@ def usage_run(wine, target):
         return failures
 
 
-def tool_missing_run(wine, reference):
-    """A target without sidehush.exe beside it says so for each file, and
-    leaves nothing behind."""
+def alone_run(wine, reference, target):
+    """A target copied alone into an empty folder (the desktop, SendTo)
+    converts as it does beside sidehush.exe."""
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-alone-") as alone:
-        shutil.copy(os.path.join(INSTALLED, LEFT), alone)
-        return drop(wine, LEFT, [Dropped("lonely.wav", "no tool")], reference,
+        shutil.copy(os.path.join(INSTALLED, target), alone)
+        return drop(wine, target, [Dropped("lonely.wav", seed=120),
+                                   Dropped("kept.wav", "skipped", seed=121)], reference,
                     exe_folder=alone)
 
 
@@ -377,12 +434,15 @@ def tool_missing_run(wine, reference):
 def run_on_console(wine, exe, args, cwd):
     """Runs the target with all three streams on a new pseudo-terminal, wide
     enough that wine's console wraps no line, which wine makes a console of:
-    the text the target and sidehush.exe write to it arrives as UTF-8. Once
-    the target asks for a key, one key is typed, without Enter. (screen,
-    status, failures); status None when it did not end in time."""
+    the text the target writes to it arrives as UTF-8. A key is typed before
+    the target starts, as a user's key pressed while files convert: it must
+    not end the wait. Once the target asks for a key, one more is typed,
+    without Enter. (screen, status, failures); status None when it did not
+    end in time."""
     master, slave = os.openpty()
     tty.setraw(slave)
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
+    os.write(master, b"q")
 
     def on_terminal():
         os.setsid()
@@ -428,17 +488,20 @@ def console_screen(path, done):
     done's output is already there: UTF-8, names as they are."""
     u8 = lambda name: name.encode(U8)
     out_path = path[:-4] + "-right-only.wav"
-    return (success_stdout(u8(path), u8(out_path), "L", fmt_entry(16, fields(), U8),
-                           data_entry(FRAMES * 4, U8), form=U8)
+    entries = (fmt_entry(16, fields(), U8), data_entry(FRAMES * 4, U8))
+    return (success_stdout(u8(path), u8(out_path), "L", *entries, form=U8)
+            + announce("L", U8) + report(u8(done), *entries, form=U8)
             + text("drop exists", U8, name=u8(done[:-4] + "-right-only.wav"))
             + text("drop summary", U8, converted=1, skipped=1, failed=0)
+            + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done))
             + text("drop key wait", U8))
 
 
 def console_run(wine):
     """On a console (as Explorer opens one) the messages are Unicode, names
-    exactly as dropped, sidehush.exe's among them; one key closes the
-    window, and it is not echoed."""
+    exactly as dropped, the conversion's among them; a key typed while the
+    files convert is discarded, and one key typed at the prompt closes the
+    window; neither is echoed."""
     failures = console_try(wine)
     # Under load, wine now and then gives the program no console at all:
     # not a byte reaches the terminal. Such a run says nothing about the
@@ -505,9 +568,10 @@ def main():
                   for label, t, i, o in rows()]
         checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
                    for t in (LEFT, RIGHT)]
-        checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
-        checks.append(("no sidehush.exe beside the target",
-                       lambda: tool_missing_run(args.wine, args.reference)))
+        checks.append(("console: Unicode text, a key typed early discarded, one key",
+                       lambda: console_run(args.wine)))
+        checks += [("alone in an empty folder: %s" % t,
+                    lambda t=t: alone_run(args.wine, args.reference, t)) for t in (LEFT, RIGHT)]
         for label, check in checks:
             if args.only and args.only not in label:
                 continue
