@@ -271,19 +271,30 @@ NameUse outputNameUse(const char* path)
     return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
 }
 
-// Marked for deletion as soon as it is made: should the mark fail, the
-// temporary is deleted again by its name and the open fails.
+// Created new, as newOutputCreate creates an output, but marked for
+// deletion at once, before anything else is asked of it: from then on no
+// end of the process leaves it behind. Should the mark fail, the temporary
+// is deleted again by its name and the open fails. A refused one is marked
+// already: its close deletes it.
 OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
 {
-    OutputOpen opened = OutputOpen::failed;
-    if (newOutputCreate(temporaryPath, inputPath, out, &opened) == OutputTry::nameTaken ||
-        opened != OutputOpen::opened)
+    HANDLE h = fileOpen(temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE)
         return OutputOpen::failed;
-    if (deletionMark(streamHandle(*out), true))
-        return OutputOpen::opened;
-    std::fclose(*out);
-    temporaryRemoveByName(temporaryPath);
-    return OutputOpen::failed;
+    if (!deletionMark(h, true)) {
+        CloseHandle(h);
+        temporaryRemoveByName(temporaryPath);
+        return OutputOpen::failed;
+    }
+    const SameFile same = outputSameAsInput(h, inputPath);
+    if (same != SameFile::no) {
+        CloseHandle(h);
+        return outputRefusal(same);
+    }
+    OutputOpen opened = OutputOpen::failed;
+    outputStreamMake(h, out, &opened);
+    return opened;
 }
 
 // Marked: the close deletes it.

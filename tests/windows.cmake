@@ -58,13 +58,18 @@ set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${
                      TIMEOUT 120)
 
 # The drop targets as the zip holds them: installed as cpack packs them, and
-# run with the awkward names Explorer hands them (win/drop_test.py). Each
-# drop starts sidehush.exe once a file under wine: half a minute in all,
-# each run given 60 s.
+# run with the awkward names Explorer hands them (win/drop_test.py): about
+# a minute and a half in all, each run given 60 s.
+# A key waiting in the console's input buffer before the targets' final wait
+# (win/key_wait_test.cpp).
+add_executable(key_wait_test win/key_wait_test.cpp ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+target_include_directories(key_wait_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(key_wait_test PRIVATE -municode)
+target_link_options(key_wait_test PRIVATE -municode)
 add_test(NAME drop_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/drop_test.py
           --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
-          ${reference_args})
+          --key-wait-helper $<TARGET_FILE:key_wait_test> ${reference_args})
 set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 900)
 

@@ -33,7 +33,7 @@ import tty
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from model import (U8, announce, converted_file, data_entry, fmt_entry,  # noqa: E402
+from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,  # noqa: E402
                    fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
 from run_e2e import crlf, wine_screen  # noqa: E402
 
@@ -431,18 +431,16 @@ def alone_run(wine, reference, target):
 
 # ---------------------------------------------------------------- a console
 
-def run_on_console(wine, exe, args, cwd):
+def run_on_console(wine, exe, args, cwd, prompt=None):
     """Runs the target with all three streams on a new pseudo-terminal, wide
     enough that wine's console wraps no line, which wine makes a console of:
-    the text the target writes to it arrives as UTF-8. A key is typed before
-    the target starts, as a user's key pressed while files convert: it must
-    not end the wait. Once the target asks for a key, one more is typed,
-    without Enter. (screen, status, failures); status None when it did not
-    end in time."""
+    the text the target writes to it arrives as UTF-8. Once the target asks
+    for a key (the screen shows prompt, by default the targets' own), one
+    key is typed, without Enter. (screen, status, failures); status None
+    when it did not end in time."""
     master, slave = os.openpty()
     tty.setraw(slave)
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 1000, 0, 0))
-    os.write(master, b"q")
 
     def on_terminal():
         os.setsid()
@@ -452,7 +450,7 @@ def run_on_console(wine, exe, args, cwd):
                             stdout=slave, stderr=slave)
     os.close(slave)
     screen, failures, typed = b"", [], False
-    prompt = text("drop key wait", U8).rstrip(b"\n")
+    prompt = prompt or text("drop key wait", U8).rstrip(b"\n")
     deadline = time.monotonic() + RUN_TIMEOUT
     try:
         while time.monotonic() < deadline:
@@ -465,7 +463,7 @@ def run_on_console(wine, exe, args, cwd):
                 except OSError:  # EIO: every process holding the terminal has left
                     break
                 screen += data
-            if not typed and prompt in screen:
+            if not typed and prompt in wine_screen(screen):
                 try:
                     proc.wait(timeout=KEY_WAIT_SECONDS)
                     failures.append("ended without waiting for a key")
@@ -474,6 +472,8 @@ def run_on_console(wine, exe, args, cwd):
                 os.write(master, b"x")
                 typed = True
         status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
+        if not typed:
+            failures.append("never asked for a key")
     except subprocess.TimeoutExpired:
         os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
@@ -499,9 +499,8 @@ def console_screen(path, done):
 
 def console_run(wine):
     """On a console (as Explorer opens one) the messages are Unicode, names
-    exactly as dropped, the conversion's among them; a key typed while the
-    files convert is discarded, and one key typed at the prompt closes the
-    window; neither is echoed."""
+    exactly as dropped, the conversion's among them; one key closes the
+    window, and it is not echoed."""
     failures = console_try(wine)
     # Under load, wine now and then gives the program no console at all:
     # not a byte reaches the terminal. Such a run says nothing about the
@@ -543,6 +542,70 @@ def console_try(wine):
     return failures
 
 
+# ---------------------------------------------------------------- a long run
+
+# A file whose conversion lasts long enough to kill the target while it
+# writes: a quarter of a GiB of samples, all zero (a sparse file, made in no
+# time).
+BIG_DATA = 256 << 20
+
+
+def big_file(path):
+    with open(path, "wb") as f:
+        f.write(canonical_header(BIG_DATA, 16, RATE))
+        f.truncate(44 + BIG_DATA)
+
+
+def early_key_run(wine, helper):
+    """A key pressed while the files convert waits in the console's input
+    buffer: the targets' final wait discards it and waits for the next one.
+    Wine's console reads its terminal only when a program asks for input, so
+    a key typed on the terminal early never reaches that buffer before the
+    wait: the helper puts one there itself (tests/win/key_wait_test.cpp)
+    and then waits as the targets do."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        screen, status, failures = run_on_console(wine, helper, [], tmp, prompt=b"ready")
+        if status is None:
+            return ["no exit within %d s" % RUN_TIMEOUT]
+        if screen != b"ready\ndone\n":
+            failures.append("console\n  got  %r\n  want %r" % (screen, b"ready\ndone\n"))
+        if status != 0:
+            failures.append("status %d, want 0" % status)
+    return failures
+
+
+def killed_run(wine):
+    """The target killed while it writes (as when its console window is
+    closed) leaves nothing: the temporary, marked for deletion as it is
+    made, goes with the process, and the output's name was never given."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        big_file(os.path.join(tmp, "long.wav"))
+        temporary = os.path.join(tmp, "long-right-only.wav.sidehush-tmp")
+        proc = subprocess.Popen([wine, os.path.join(INSTALLED, LEFT),
+                                 win_path(os.path.join(tmp, "long.wav"))], cwd=tmp,
+                                start_new_session=True, stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + RUN_TIMEOUT
+        # Killed once a mebibyte of samples is written: mid-write.
+        written = lambda: os.path.exists(temporary) and os.path.getsize(temporary) >= 1 << 20
+        while not written() and proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.002)
+        seen = written()
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        if not seen:
+            return ["no temporary seen being written (status %r)" % proc.returncode]
+        # Wine's server closes the killed process's handles, which deletes
+        # the marked file, once it notices the end.
+        left = None
+        while time.monotonic() < deadline:
+            left = sorted(set(os.listdir(tmp)) - {"long.wav"})
+            if not left:
+                return []
+            time.sleep(0.1)
+        return ["left behind: %r" % left]
+
+
 INSTALLED = None
 
 
@@ -553,6 +616,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--wine", required=True)
     parser.add_argument("--reference")
+    parser.add_argument("--key-wait-helper", required=True,
+                        help="tests/win/key_wait_test.cpp built")
     parser.add_argument("--only", help="run the checks whose label holds this text")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-zip-") as prefix:
@@ -568,8 +633,11 @@ def main():
                   for label, t, i, o in rows()]
         checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
                    for t in (LEFT, RIGHT)]
-        checks.append(("console: Unicode text, a key typed early discarded, one key",
-                       lambda: console_run(args.wine)))
+        checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
+        checks.append(("console: a key pressed before the wait does not end it",
+                       lambda: early_key_run(args.wine, args.key_wait_helper)))
+        checks.append(("killed while it writes: nothing left, neither output nor temporary",
+                       lambda: killed_run(args.wine)))
         checks += [("alone in an empty folder: %s" % t,
                     lambda t=t: alone_run(args.wine, args.reference, t)) for t in (LEFT, RIGHT)]
         for label, check in checks:
