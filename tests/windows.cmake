@@ -80,15 +80,26 @@ set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
 # Windows calls the host makes on files to stand-ins that fail or alter
 # the call SIDEHUSH_FAULT names, and log each call for the test to check.
 # The sources are those of the tool's own targets, read off them.
+# sidehush-silence-left_faults.exe is the left drop target built the same way.
 get_target_property(fault_sources sidehush_core SOURCES)
-list(APPEND fault_sources cli/main.cpp)
 list(TRANSFORM fault_sources PREPEND ${PROJECT_SOURCE_DIR}/ REGEX "^[^/]")
-add_library(sidehush_fault_objects OBJECT ${fault_sources})
-target_include_directories(sidehush_fault_objects PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(sidehush_fault_objects PRIVATE
-  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
-add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
+function(sidehush_fault_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE
+    "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
+endfunction()
+sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
+sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp)
+sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
+                       ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
+add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>
+               $<TARGET_OBJECTS:sidehush_fault_main>)
+add_executable(sidehush-silence-left_faults win/fault_shim.cpp
+               $<TARGET_OBJECTS:sidehush_fault_objects> $<TARGET_OBJECTS:sidehush_fault_drop>)
 target_link_options(sidehush_faults PRIVATE -municode)
+target_link_options(sidehush-silence-left_faults PRIVATE -municode)
 # Starts a command line as a Windows program would: with a file held open
 # for writing, or with UTF-16 units no POSIX command line can carry.
 add_executable(win_start win/win_start.cpp)
@@ -98,6 +109,7 @@ target_link_options(win_start PRIVATE -municode)
 add_test(NAME win_faults
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/win_faults.py
           --exe $<TARGET_FILE:sidehush> --faults-exe $<TARGET_FILE:sidehush_faults>
+          --drop-faults-exe $<TARGET_FILE:sidehush-silence-left_faults>
           --start-helper $<TARGET_FILE:win_start> --wine ${SIDEHUSH_WINE})
 set_tests_properties(win_faults PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env};${ja_env}" TIMEOUT 600)

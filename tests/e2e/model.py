@@ -57,9 +57,9 @@ TEXTS = {
     "stdout write failed": "標準出力に書き込めません.\n",
     # The drop targets of the Windows zip (sidehush-silence-left.exe and
     # sidehush-silence-right.exe): started with no name, an output already
-    # there, a name that is one of their outputs, the summary line, the
-    # lists of failed and skipped files after it, and the key the window
-    # waits for.
+    # there, a name too long, a name that is one of their outputs, the
+    # summary line, the lists of failed and skipped files after it, and the
+    # key the window waits for.
     "drop usage L": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
                      "左チャンネルを消したファイルを同じフォルダに作ります "
                      "(foo.wav なら foo-right-only.wav).\n"),
@@ -67,6 +67,7 @@ TEXTS = {
                      "右チャンネルを消したファイルを同じフォルダに作ります "
                      "(foo.wav なら foo-left-only.wav).\n"),
     "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
+    "drop too long": "{name} : 名前が長すぎて変換できません.\n",
     "drop already converted": "{name} は変換してできたファイルなので、スキップします。\n",
     "drop summary": "\n変換 {converted} 件, スキップ {skipped} 件, 失敗 {failed} 件.\n",
     "drop failed heading": "失敗したファイル:\n",

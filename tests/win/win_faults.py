@@ -11,7 +11,11 @@ the exit status, the output file and the files that must stay as they
 were), and a row that asks for a fault also checks in the stand-ins' log
 that it was met: a fault that never happened proves nothing.
 
+The drop targets' own paths run the same way, through
+sidehush-silence-left_faults.exe, the left target with the same stand-ins.
+
 Usage: win_faults.py --exe sidehush.exe --faults-exe sidehush_faults.exe
+                     --drop-faults-exe sidehush-silence-left_faults.exe
                      --start-helper win_start.exe --wine WINE [--only NAME]
 """
 import argparse
@@ -48,11 +52,14 @@ class Row:
     compared". logged: lines the stand-ins' log must hold (sidehush_faults.exe
     only). start: win_start.exe options, the run then going through it.
     closed: the standard descriptors closed as wine is started ("o").
-    faults_exe: run sidehush_faults.exe even without a fault, for its log."""
+    faults_exe: run sidehush_faults.exe even without a fault, for its log.
+    drop: run the left drop target's (sidehush-silence-left_faults.exe)
+    instead. output_name: the output's name. absent: names that must not
+    be there after the run."""
 
     def __init__(self, name, fault=None, args=ARGS, files=None, stdout=SUCCESS, stderr=b"",
                  status=0, output=CONVERTED, unchanged=("in.wav",), logged=(), start=None,
-                 closed="", faults_exe=None):
+                 closed="", faults_exe=None, drop=False, output_name="out.wav", absent=()):
         self.name = name
         self.fault = fault
         self.args = args
@@ -66,6 +73,9 @@ class Row:
         self.start = start
         self.closed = closed
         self.faults_exe = fault is not None if faults_exe is None else faults_exe
+        self.drop = drop
+        self.output_name = output_name
+        self.absent = absent
 
 
 def with_old_output(files=None):
@@ -216,7 +226,80 @@ def std_stream_rows():
     ]
 
 
-ROWS = output_open_rows() + input_rows() + command_line_rows() + std_stream_rows()
+# The left drop target given in.wav: its output, and the temporary that
+# output is written under until it is complete.
+DROP_OUTPUT = "in-right-only.wav"
+DROP_TEMPORARY = DROP_OUTPUT + ".sidehush-tmp"
+DELETE_ACCESS = "OPEN_EXISTING access=00010000"  # DELETE: opened to be deleted at its close
+
+
+def drop_end(converted=0, skipped=(), failed=()):
+    """What the target prints after the files: the summary, the lists of
+    the failed and the skipped names, the key prompt."""
+    out = text("drop summary", converted=converted, skipped=len(skipped), failed=len(failed))
+    for heading, names in (("drop failed heading", failed), ("drop skipped heading", skipped)):
+        if names:
+            out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
+    return out + text("drop key wait")
+
+
+def drop_row(name, fault, stderr, stdout=REPORT, end=None, **options):
+    """A drop of in.wav on the left target that fails: nothing under the
+    output's name, no temporary."""
+    options.setdefault("status", 255)
+    options.setdefault("output", ABSENT)
+    return Row(name, fault, args=["in.wav"], stdout=stdout + (end or drop_end(failed=["in.wav"])),
+               stderr=stderr, drop=True, output_name=DROP_OUTPUT, absent=(DROP_TEMPORARY,),
+               **options)
+
+
+def drop_rows():
+    """The drop targets' own paths: the new output's name looked up, its
+    temporary created and marked for deletion, then unmarked and renamed to
+    the output's name without replacing anything. The messages name the
+    output, the file the user would see."""
+    open_failed = text("open failed", name=DROP_OUTPUT)
+    write_failed = text("write failed", name=DROP_OUTPUT)
+    long_name = "\u3042" * 32750
+    return [
+        drop_row("drop: the output's name cannot be looked up: cannot open",
+                 "CreateFileW:1:ERROR_ACCESS_DENIED:" + DROP_OUTPUT, open_failed),
+        drop_row("drop: the temporary cannot be created: cannot open, nothing made",
+                 "CreateFileW:1:ERROR_ACCESS_DENIED:" + DROP_TEMPORARY, open_failed),
+        drop_row("drop: the temporary cannot be marked for deletion: deleted by its name",
+                 "SetFileInformationByHandle:1:ERROR_ACCESS_DENIED:" + DROP_TEMPORARY, open_failed,
+                 logged=["CreateFileW %s %s ok" % (DROP_TEMPORARY, DELETE_ACCESS)]),
+        drop_row("drop: the mark cannot be taken back: deleted at its close",
+                 "SetFileInformationByHandle:2:ERROR_ACCESS_DENIED:" + DROP_TEMPORARY,
+                 write_failed),
+        drop_row("drop: the rename fails: marked again, deleted at its close",
+                 "SetFileInformationByHandle:3:ERROR_ACCESS_DENIED:" + DROP_TEMPORARY,
+                 write_failed),
+        drop_row("drop: the rename and the mark again both fail: deleted by its name",
+                 "SetFileInformationByHandle:3+:ERROR_ACCESS_DENIED:" + DROP_TEMPORARY,
+                 write_failed,
+                 logged=["CreateFileW %s %s ok" % (DROP_TEMPORARY, DELETE_ACCESS)]),
+        # Another program makes a file under the output's name while the
+        # conversion runs: it stays as it is, the input counts as skipped.
+        drop_row("drop: the output's name taken just before the rename: skipped, the file "
+                 "there kept", "SetFileInformationByHandle:3:make=%s:%s"
+                 % (DROP_OUTPUT, DROP_TEMPORARY),
+                 text("drop exists", name=DROP_OUTPUT), end=drop_end(skipped=["in.wav"]),
+                 status=0, output=b"made meanwhile"),
+        # A name Windows cannot take with the suffix and the temporary's
+        # after it: said so, and the next file is converted all the same.
+        Row("drop: a name too long for its output: said so, the next file converted",
+            "wmain:32750:units:", args=[], files={"out.wav": INPUT},
+            stdout=(success_stdout("out.wav", "out-right-only.wav", "L", *ENTRIES)
+                    + drop_end(converted=1, failed=[long_name.encode("cp932")])),
+            stderr=text("drop too long", name=long_name.encode("cp932")), status=255,
+            drop=True, output_name="out-right-only.wav", unchanged=("out.wav",),
+            absent=("out-right-only.wav.sidehush-tmp",), logged=["wmain  units=32750"]),
+    ]
+
+
+ROWS = (output_open_rows() + input_rows() + command_line_rows() + std_stream_rows()
+        + drop_rows())
 
 
 def lay_out(files, folder):
@@ -235,7 +318,7 @@ def closer(letters):
 def run_row(row, args):
     """The row's failures."""
     failures = []
-    exe = args.faults_exe if row.faults_exe else args.exe
+    exe = args.drop_faults_exe if row.drop else args.faults_exe if row.faults_exe else args.exe
     with tempfile.TemporaryDirectory(prefix="sidehush-winfaults-") as tmp:
         lay_out(row.files, tmp)
         before = {n: row.files[n] for n in row.unchanged}
@@ -265,14 +348,17 @@ def run_row(row, args):
         for name, data in before.items():
             if open(os.path.join(tmp, name), "rb").read() != data:
                 failures.append("%s was changed" % name)
-        path = os.path.join(tmp, "out.wav")
+        path = os.path.join(tmp, row.output_name)
         if row.output is ABSENT and os.path.exists(path):
-            failures.append("out.wav exists, want none")
+            failures.append("%s exists, want none" % row.output_name)
         elif row.output not in (None, ABSENT):
             got = open(path, "rb").read() if os.path.exists(path) else None
             if got != row.output:
-                failures.append("out.wav\n  got  %r\n  want %r"
-                                % (got and got[:80], row.output[:80]))
+                failures.append("%s\n  got  %r\n  want %r"
+                                % (row.output_name, got and got[:80], row.output[:80]))
+        for name in row.absent:
+            if os.path.exists(os.path.join(tmp, name)):
+                failures.append("%s left behind" % name)
         log_path = os.path.join(tmp, LOG)
         log = open(log_path, "rb").read().decode() if os.path.exists(log_path) else ""
         wanted = list(row.logged)
@@ -280,7 +366,7 @@ def run_row(row, args):
             function, when, action, name = row.fault.split(":", 3)
             if action.startswith("ERROR_"):
                 wanted.append("injected " + action)
-            elif action.startswith("link="):
+            elif action.startswith(("link=", "make=")):
                 wanted.append("%s %s %s ok" % (function, name, action))
             elif function != "wmain":
                 wanted.append("forged " + action)
@@ -321,12 +407,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--faults-exe", required=True)
+    parser.add_argument("--drop-faults-exe", required=True)
     parser.add_argument("--start-helper", required=True)
     parser.add_argument("--wine", required=True)
     parser.add_argument("--only", default=None, help="run the rows whose name holds this")
     args = parser.parse_args()
     args.exe = os.path.abspath(args.exe)
     args.faults_exe = os.path.abspath(args.faults_exe)
+    args.drop_faults_exe = os.path.abspath(args.drop_faults_exe)
     args.start_helper = os.path.abspath(args.start_helper)
     rows = [(row.name, lambda row=row: run_row(row, args)) for row in ROWS]
     rows.append(("console: a chunk id holding the bytes C3 C3 shows two U+FFFD",
