@@ -57,7 +57,7 @@ all_tests_ran() {
 # The tests a build may skip, as a REGEX REASON pair for all_tests_ran: the
 # end-to-end table's entries NAME.TOPIC.skipped-here, each of which lists
 # the rows of its topic that skip for a reason of the host (another
-# operating system's rows; strace or a terminal under qemu-user or wine)
-# and reads Skipped when there are any. A row that would skip for want of a
+# operating system's rows; strace or a terminal under qemu-user or wine),
+# registered only for a topic with such rows, and reads Skipped. A row that would skip for want of a
 # tool fails instead, under SIDEHUSH_REQUIRE_TESTS. No other test may skip.
 host_skips=('e2e(_wine)?\..+\.skipped-here' "the rows of the topic that skip for a reason of the host, listed by the test")

@@ -8,7 +8,8 @@
 #       executable and both manual pages; on Windows (the mingw-w64 cross
 #       build) a .zip holding sidehush.exe and its two drop targets. The
 #       .tar.gz and the .zip also hold the two READMEs, the licence and
-#       CHANGELOG.md, at their top level, and the READMEs' picture in docs/.
+#       CHANGELOG.md, at their top level, and the READMEs' picture in docs/;
+#       the .zip the READMEs as web pages too (README.ja.html, README.html).
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)
@@ -77,6 +78,36 @@ else()
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# A Windows user opens a README with a double-click: the zip holds each as
+# a web page, made by cmark-gfm, which shows the picture from docs/ and the
+# tables. tools/release requires cmark-gfm; a build without it leaves the
+# pages out and says so.
+if(WIN32)
+  find_program(SIDEHUSH_CMARK_GFM cmark-gfm)
+  if(SIDEHUSH_CMARK_GFM)
+    set(readme_pages "")
+    foreach(readme IN ITEMS README.ja README)
+      set(page ${CMAKE_CURRENT_BINARY_DIR}/${readme}.html)
+      if(readme STREQUAL "README.ja")
+        set(language ja)
+      else()
+        set(language en)
+      endif()
+      add_custom_command(OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -DCMARK_GFM=${SIDEHUSH_CMARK_GFM}
+                -DIN=${PROJECT_SOURCE_DIR}/${readme}.md -DOUT=${page} -DLANGUAGE=${language}
+                -P ${PROJECT_SOURCE_DIR}/cmake/readme-html.cmake
+        DEPENDS ${PROJECT_SOURCE_DIR}/${readme}.md ${PROJECT_SOURCE_DIR}/cmake/readme-html.cmake
+        VERBATIM)
+      list(APPEND readme_pages ${page})
+    endforeach()
+    add_custom_target(readme_pages ALL DEPENDS ${readme_pages})
+    install(FILES ${readme_pages} DESTINATION .)
+  else()
+    message(STATUS "The zip's README pages left out: cmark-gfm not found")
+  endif()
+endif()
+
 # The drop targets go beside sidehush.exe, which they start from there.
 if(WIN32)
   install(TARGETS sidehush-silence-left sidehush-silence-right RUNTIME DESTINATION .)
@@ -112,7 +143,8 @@ else()
       "sidehush writes a copy of a stereo 8- or 16-bit PCM WAV file in which the
 left (or the right) channel is replaced by digital silence, while the other
 channel is copied bit for bit, under a fresh 44-byte header. It reports the
-input's chunks and format record in Japanese, as Shift_JIS text.")
+input's chunks and format record in Japanese: as text in the terminal's
+encoding on a terminal, as Shift_JIS bytes to pipes and files.")
 endif()
 
 include(cmake/cpack-reproducible.cmake)

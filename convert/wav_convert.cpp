@@ -19,14 +19,27 @@ std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSam
 // Each batch of samples goes out in one write(2), straight from the batch
 // buffer, only through an unbuffered stream: through a buffered one, glibc
 // first tops up its 4 KiB buffer and sends that, then the rest of the
-// batch, two calls a batch. An output smaller than a batch keeps the buffer
-// as before: one under the buffer's size goes out in one call at the close,
-// where a full disk then shows. Should setvbuf fail, the stream stays
-// buffered: slower, no less right.
+// batch, two calls a batch. An output smaller than a batch keeps the
+// stream's buffer: one under the buffer's size goes out in one call at the
+// close, where a full disk then shows. Should setvbuf fail, the stream
+// stays buffered: slower, no less right.
 void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
 {
     if (static_cast<std::uint32_t>(declaredSize) >= kFrameBatchBytes)
         std::setvbuf(out, nullptr, _IONBF, 0);
+}
+
+// Whether the output's position after the header lets the samples follow
+// it: byte 44 of a file, a block device included. A FIFO or a pipe has no
+// position (-1), and a block device opened for appending stands at its end,
+// past 44: both fail. A device that keeps no position (/dev/null, NUL)
+// reads 0 after the header went straight to it, as it does for an
+// unbuffered output of a batch or more, and 44 when the header still waits
+// in the stream's buffer (0 plus the 44 bytes): it passes either way,
+// whatever the output's size.
+bool headerPositionRight(std::int64_t position)
+{
+    return position == kWavHeaderSize || position == 0;
 }
 
 }  // namespace
@@ -86,11 +99,10 @@ ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
     const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
     const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
     outputBufferingSet(out, declaredSize);
-    // Only a stream that is not at byte 44 after the header (a FIFO) fails
-    // here. A write that failed (a full disk) is left to the copy or the final
+    // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
-    if (wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate, info.bitsPerSample) !=
-            kWavHeaderSize &&
+    if (!headerPositionRight(wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate,
+                                            info.bitsPerSample)) &&
         !std::ferror(out)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
         outputFileDiscard(out, outputPath, mode);

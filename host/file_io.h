@@ -1,8 +1,9 @@
 // The file services that differ between hosts: opening the input and the
 // output by name, with the checks made on what was opened, and 64-bit
 // stream positions (long is 32 bits on Windows). Names are as they travel
-// inside the tool: the bytes given on a POSIX host, UTF-8 on Windows
-// (host/win_names.h).
+// inside the tool: the bytes given on a POSIX host, WTF-8 on Windows (UTF-8
+// extended to the unpaired surrogates a Windows name may hold;
+// host/win_names.h).
 #ifndef SIDEHUSH_HOST_FILE_IO_H
 #define SIDEHUSH_HOST_FILE_IO_H
 

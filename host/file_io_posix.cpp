@@ -105,8 +105,8 @@ std::FILE* inputFileOpen(const char* path)
     return in;
 }
 
-// As fopen's "wb" opens it, but for O_TRUNC: a FIFO still waits for its
-// reader here, as it always did.
+// As fopen's "wb" opens it, but for O_TRUNC: a FIFO waits here for its
+// reader, as any writer of a FIFO does.
 OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
                              OutputOpen* opened)
 {

@@ -5,7 +5,15 @@
 // Each message is one macro that expands to the pair, "shift_jis",
 // "utf-8", for messagePrint (host/text_out.h), which the compiler checks as
 // a printf call against both formats. Both forms say the same words: a unit
-// test converts every Shift_JIS form to UTF-8 and compares.
+// test converts every Shift_JIS form of the list at the end to UTF-8 and
+// compares.
+//
+// To add a message: write its UTF-8 text, make the Shift_JIS form from it
+// (every byte above 0x7F as a three-digit octal escape, which never runs on
+// into the next character) with
+//   python3 -c 'import sys; print("".join(chr(b) if b < 128 else "\\%03o" % b for b in sys.argv[1].encode("cp932")))' 'テキスト'
+// and name it in MSG_EVERY at the end. What else names a message (the
+// end-to-end model, the manual pages, the READMEs) docs/development.md lists.
 #ifndef SIDEHUSH_TEXT_MESSAGES_H
 #define SIDEHUSH_TEXT_MESSAGES_H
 
@@ -234,5 +242,53 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
 #define MSG_DROP_KEY_WAIT \
     "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
     "何かキーを押すと終了します.\n"
+
+// Every message above, for the test that compares the two forms of each:
+// MSG_EVERY(F) is F(MSG_USAGE) F(MSG_SILENCE_LEFT) ...
+#define MSG_EVERY(F) \
+    F(MSG_USAGE) \
+    F(MSG_SILENCE_LEFT) \
+    F(MSG_SILENCE_RIGHT) \
+    F(MSG_CONVERTED) \
+    F(MSG_READER_OPEN_FAILED) \
+    F(MSG_REPORT_TITLE) \
+    F(MSG_SHORT_RIFF_HEADER) \
+    F(MSG_NOT_RIFF) \
+    F(MSG_NOT_WAVE) \
+    F(MSG_FMT_CHUNK) \
+    F(MSG_DATA_CHUNK) \
+    F(MSG_OTHER_CHUNK) \
+    F(MSG_FMT_FORMAT_TAG) \
+    F(MSG_FMT_CHANNELS) \
+    F(MSG_FMT_SAMPLE_RATE) \
+    F(MSG_FMT_BYTE_RATE) \
+    F(MSG_FMT_BLOCK_ALIGN) \
+    F(MSG_FMT_BITS) \
+    F(MSG_NOT_STEREO) \
+    F(MSG_CHANNEL_COUNT) \
+    F(MSG_NOT_PCM) \
+    F(MSG_FORMAT_TAG) \
+    F(MSG_NOT_8_OR_16_BITS) \
+    F(MSG_BITS) \
+    F(MSG_NO_FMT_CHUNK) \
+    F(MSG_NO_DATA_CHUNK) \
+    F(MSG_OPEN_FAILED) \
+    F(MSG_HEADER_WRITE_FAILED) \
+    F(MSG_DATA_WRITE_FAILED) \
+    F(MSG_SAME_FILE) \
+    F(MSG_OUTPUT_WRITE_FAILED) \
+    F(MSG_READ_FAILED) \
+    F(MSG_SAME_FILE_UNKNOWN) \
+    F(MSG_STDOUT_WRITE_FAILED) \
+    F(MSG_DROP_USAGE_LEFT) \
+    F(MSG_DROP_USAGE_RIGHT) \
+    F(MSG_DROP_EXISTS) \
+    F(MSG_DROP_TOO_LONG) \
+    F(MSG_DROP_ALREADY_CONVERTED) \
+    F(MSG_DROP_SUMMARY) \
+    F(MSG_DROP_FAILED_HEADING) \
+    F(MSG_DROP_SKIPPED_HEADING) \
+    F(MSG_DROP_LISTED_FILE) \
+    F(MSG_DROP_KEY_WAIT)
 
 #endif

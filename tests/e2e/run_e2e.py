@@ -8,6 +8,7 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
                   [--std-handles-helper PATH] [--locale-path DIR]
                   [--topic NAME] [--runnable-here | --skipped-here]
                   [--require] [--skip-status N] [--only TEXT] [--list-topics]
+                  [--list-skipping-topics]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and rows about Linux are skipped (those about
@@ -32,6 +33,13 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
   --skip-status
               the exit status when no row failed but some skipped or none
               ran (ctest's SKIP_RETURN_CODE); 0 by default
+  --list-topics
+              the topics, joined by ";"
+  --list-skipping-topics
+              the topics with rows that skip here for a reason of the host,
+              as the other options describe here (--exe is not needed),
+              joined by ";": the build registers a --skipped-here entry for
+              each of them alone
 
 Every row is run whatever happened to the rows before it (a row that does
 not end within RUN_TIMEOUT is the exception: the rows after it are counted
@@ -41,8 +49,9 @@ and the line before it, when rows skipped for a reason of the host,
     e2e skipped for the host: K (REASON: n; ...)
 Each skipped row's own line is "SKIP <row> (host: REASON)" or, without
 --require, "SKIP <row> (missing: TOOL ...)". The exit status is 1 when a
-row failed, else the --skip-status when a row skipped or none ran (but
-for --skipped-here, where none is the good news), else 0.
+row failed, else the --skip-status when a row skipped or none ran, else
+0. --skipped-here fails when no row of the topic skips here: its entry is
+registered only where rows do.
 """
 import argparse
 import collections
@@ -496,9 +505,13 @@ def main():
     parser.add_argument("--skip-status", type=int, default=0)
     parser.add_argument("--only", default=None, help="run the rows whose name holds this")
     parser.add_argument("--list-topics", action="store_true")
+    parser.add_argument("--list-skipping-topics", action="store_true")
     args = parser.parse_args()
     if args.list_topics:
         print(";".join(rows.TOPICS))
+        return 0
+    if args.list_skipping_topics:
+        print(";".join(topics_skipping_here(Here(args))))
         return 0
     if not args.exe:
         parser.error("--exe is needed")
@@ -554,9 +567,21 @@ def main():
     print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, sum(skipped.values())))
     if failed:
         return 1
-    if skipped or (passed == 0 and not args.skipped_here):
+    if args.skipped_here and not skipped and not args.only:
+        print("e2e: no row of this topic skips here, yet it was listed as skipping: "
+              "configure the build again")
+        return 1
+    if skipped or passed == 0:
         return args.skip_status
     return 0
+
+
+def topics_skipping_here(here):
+    """The topics with a row that skips here for a reason of the host."""
+    def skips(case):
+        skip = here.skip(case)
+        return skip is not None and skip[0] == HOST
+    return [topic for topic in rows.TOPICS if any(skips(c) for c in rows.topic_rows(topic))]
 
 
 if __name__ == "__main__":

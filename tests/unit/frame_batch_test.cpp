@@ -361,14 +361,68 @@ TEST(SilenceLoops, Avx2OnlyWhereTheCpuReportsAvx2)
 #endif
 }
 
-// The copy the tool runs takes the AVX2 loop wherever the CPU has AVX2.
+// The copy the tool runs takes the AVX2 loop wherever the CPU has AVX2, as
+// the CPU reports it to the compiler's own check, asked here rather than
+// through cpuHasAvx2(): an x86 build that lacks the loop fails on such a CPU.
 TEST(SilenceLoops, FastestIsAvx2WhereTheCpuHasIt)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    const bool cpuAvx2 = __builtin_cpu_supports("avx2");
 #ifdef SIDEHUSH_AVX2_LOOP
-    EXPECT_EQ(batchSilenceFastest(), cpuHasAvx2() ? batchSilenceAvx2 : batchSilencePortable);
+    EXPECT_EQ(batchSilenceFastest(), cpuAvx2 ? batchSilenceAvx2 : batchSilencePortable);
+#else
+    EXPECT_FALSE(cpuAvx2) << "an x86 build without the AVX2 loop, on a CPU that has AVX2";
+#endif
 #else
     EXPECT_EQ(batchSilenceFastest(), batchSilencePortable);
 #endif
+}
+
+// What a loop must leave: each byte of a silenced sample the silence byte,
+// every other byte as it was, the bytes from count on included. Worked out
+// byte by byte from the frame layout, apart from either loop.
+Bytes silencedModel(const Bytes& before, std::size_t count, const Layout& layout)
+{
+    const std::size_t sampleSize = layout.bytesPerSample;
+    const std::uint8_t silence = layout.bytesPerSample == 1 ? 0x80 : 0x00;
+    Bytes after = before;
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((i % (2 * sampleSize)) / sampleSize == static_cast<std::size_t>(layout.channel))
+            after[i] = silence;
+    }
+    return after;
+}
+
+// Each loop, named, silences exactly its count of bytes: checked against the
+// model at every count of whole frames up to three 128-byte steps and more
+// (so the bulk ends at each place a batch can end it), from each start
+// within a vector, with 64 bytes after the count that must stay as they were.
+TEST(SilenceLoops, EachLoopSilencesItsCountAndNotAByteMore)
+{
+    constexpr std::size_t kGuard = 64;
+    constexpr std::size_t kLongest = 3 * 128 + 8;
+    const Bytes samples = samplesMake(static_cast<std::int64_t>(32 + kLongest + kGuard));
+    for (const Loop& loop : kLoops) {
+        if (!loopRuns(loop))
+            continue;  // the AVX2 loop, on a CPU without AVX2
+        for (const Layout& layout : kLayouts) {
+            const std::size_t frameSize = 2 * layout.bytesPerSample;
+            const SilencePattern p = silencePatternMake(
+                frameSize, layout.channel, layout.bytesPerSample == 1 ? 0x80 : 0x00);
+            for (std::size_t start = 0; start < 32; start += 8) {
+                for (std::size_t count = 0; count <= kLongest; count += frameSize) {
+                    const Bytes before(samples.begin() + start,
+                                       samples.begin() + start + count + kGuard);
+                    Bytes got = before;
+                    loop.batchSilence(got.data(), count, p);
+                    ASSERT_EQ(got, silencedModel(before, count, layout))
+                        << loop.name << ", " << layout.name << ", start " << start << ", "
+                        << count << " bytes";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

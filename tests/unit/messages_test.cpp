@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -26,54 +25,9 @@ struct MessageRow {
     const char* utf8;
 };
 
-#define MESSAGE_ROW(message) {#message, MSG_SHIFT_JIS(message), MSG_UTF8(message)}
+#define MESSAGE_ROW(message) {#message, MSG_SHIFT_JIS(message), MSG_UTF8(message)},
 
-const MessageRow kMessages[] = {
-    MESSAGE_ROW(MSG_USAGE),
-    MESSAGE_ROW(MSG_SILENCE_LEFT),
-    MESSAGE_ROW(MSG_SILENCE_RIGHT),
-    MESSAGE_ROW(MSG_CONVERTED),
-    MESSAGE_ROW(MSG_READER_OPEN_FAILED),
-    MESSAGE_ROW(MSG_REPORT_TITLE),
-    MESSAGE_ROW(MSG_SHORT_RIFF_HEADER),
-    MESSAGE_ROW(MSG_NOT_RIFF),
-    MESSAGE_ROW(MSG_NOT_WAVE),
-    MESSAGE_ROW(MSG_FMT_CHUNK),
-    MESSAGE_ROW(MSG_DATA_CHUNK),
-    MESSAGE_ROW(MSG_OTHER_CHUNK),
-    MESSAGE_ROW(MSG_FMT_FORMAT_TAG),
-    MESSAGE_ROW(MSG_FMT_CHANNELS),
-    MESSAGE_ROW(MSG_FMT_SAMPLE_RATE),
-    MESSAGE_ROW(MSG_FMT_BYTE_RATE),
-    MESSAGE_ROW(MSG_FMT_BLOCK_ALIGN),
-    MESSAGE_ROW(MSG_FMT_BITS),
-    MESSAGE_ROW(MSG_NOT_STEREO),
-    MESSAGE_ROW(MSG_CHANNEL_COUNT),
-    MESSAGE_ROW(MSG_NOT_PCM),
-    MESSAGE_ROW(MSG_FORMAT_TAG),
-    MESSAGE_ROW(MSG_NOT_8_OR_16_BITS),
-    MESSAGE_ROW(MSG_BITS),
-    MESSAGE_ROW(MSG_NO_FMT_CHUNK),
-    MESSAGE_ROW(MSG_NO_DATA_CHUNK),
-    MESSAGE_ROW(MSG_OPEN_FAILED),
-    MESSAGE_ROW(MSG_HEADER_WRITE_FAILED),
-    MESSAGE_ROW(MSG_DATA_WRITE_FAILED),
-    MESSAGE_ROW(MSG_SAME_FILE),
-    MESSAGE_ROW(MSG_OUTPUT_WRITE_FAILED),
-    MESSAGE_ROW(MSG_READ_FAILED),
-    MESSAGE_ROW(MSG_SAME_FILE_UNKNOWN),
-    MESSAGE_ROW(MSG_STDOUT_WRITE_FAILED),
-    MESSAGE_ROW(MSG_DROP_USAGE_LEFT),
-    MESSAGE_ROW(MSG_DROP_USAGE_RIGHT),
-    MESSAGE_ROW(MSG_DROP_EXISTS),
-    MESSAGE_ROW(MSG_DROP_TOO_LONG),
-    MESSAGE_ROW(MSG_DROP_ALREADY_CONVERTED),
-    MESSAGE_ROW(MSG_DROP_SUMMARY),
-    MESSAGE_ROW(MSG_DROP_FAILED_HEADING),
-    MESSAGE_ROW(MSG_DROP_SKIPPED_HEADING),
-    MESSAGE_ROW(MSG_DROP_LISTED_FILE),
-    MESSAGE_ROW(MSG_DROP_KEY_WAIT),
-};
+const MessageRow kMessages[] = {MSG_EVERY(MESSAGE_ROW)};
 
 // Whether this host's C library converts from CP932 at all (a cross
 // build's may lack its gconv modules): the only reason to skip.
@@ -138,19 +92,23 @@ TEST(Messages, BothFormsSayTheSame)
     }
 }
 
-// Every message of the table is a row above: the names defined in
-// text/messages.h, read from the source, are those of the rows.
-TEST(Messages, EveryMessageIsARow)
+// Every message text/messages.h defines is in its list, MSG_EVERY: each
+// "#define MSG_NAME \\" line of the source (the helpers take arguments).
+TEST(Messages, EveryMessageIsListed)
 {
     std::ifstream header(SIDEHUSH_SOURCE_DIR "/text/messages.h");
     ASSERT_TRUE(header) << "cannot read messages.h";
-    const std::regex definition("^#define (MSG_[A-Z0-9_]+) \\\\$");
+    const std::string prefix = "#define MSG_";
+    const std::string continued = " \\";
     std::set<std::string> defined;
     std::string line;
     while (std::getline(header, line)) {
-        std::smatch match;
-        if (std::regex_match(line, match, definition))
-            defined.insert(match[1]);
+        const std::size_t end = line.size() - continued.size();
+        if (line.size() > prefix.size() + continued.size() &&
+            line.compare(0, prefix.size(), prefix) == 0 &&
+            line.compare(end, continued.size(), continued) == 0 &&
+            line.find('(') == std::string::npos)
+            defined.insert(line.substr(prefix.size() - 4, end - (prefix.size() - 4)));
     }
     std::set<std::string> rows;
     for (const MessageRow& m : kMessages)

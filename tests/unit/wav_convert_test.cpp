@@ -162,8 +162,8 @@ TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
 
 // Before the output is emptied, its identity is compared with that of the
 // file the input name stands for. A name that stands for nothing (the input
-// removed since the header was read) cannot be the output: the pass goes on
-// as it always did, and the second open of the input reports the failure.
+// removed since the header was read) cannot be the output: the pass goes on,
+// and the second open of the input reports the failure.
 TEST(Convert, AnInputGoneSinceTheHeaderReadIsAnOpenFailureNotASameFile)
 {
     const std::string inPath = tempPath("removed.wav");

@@ -81,12 +81,14 @@ def read_error_rows():
                   stdout=announce("L") + report("in.wav", *shown),
                   stderr=text("read failed", name="in.wav"), status=255)
              for name, data, trace, shown in rows]
-    # A position beyond the largest the file system allows (EINVAL) holds
-    # no chunk: the walk ends there as at the end of the file.
-    cases.append(Case("seek past any end ends the walk", ARGS, files={"in.wav": good},
-                      trace=Trace("lseek", "in.wav", "EINVAL", "1"), unchanged=["in.wav"],
-                      stdout=announce("L") + report("in.wav", fmt_entry(16, fields)),
-                      stderr=text("no data"), status=255))
+    # A position beyond the largest the file system allows holds no chunk:
+    # the walk ends there as at the end of the file. The seek says so with
+    # EINVAL, or with EOVERFLOW where the position does not fit an off_t.
+    cases += [Case("seek past any end (%s) ends the walk" % error, ARGS, files={"in.wav": good},
+                   trace=Trace("lseek", "in.wav", error, "1"), unchanged=["in.wav"],
+                   stdout=announce("L") + report("in.wav", fmt_entry(16, fields)),
+                   stderr=text("no data"), status=255)
+              for error in ("EINVAL", "EOVERFLOW")]
     # The copy's own reads: the seek to the samples reads the block they
     # start in; a failure there is given up by the stream, which seeks
     # instead, and the copy is right all the same.
@@ -107,6 +109,19 @@ def read_error_rows():
                       stderr=text("data write failed"), status=255,
                       output=canonical_header(len(large), 16, 200)
                       + silenced(large[:BATCH], 16, 0)))
+    # A read that fails after part of a batch has arrived ends the copy too,
+    # and is not read past. With a batch and 5,000 bytes of samples, the
+    # second batch takes 4,096 bytes straight from the file (the fifth read)
+    # and the 904-byte tail through the stream's buffer (the sixth): that
+    # one fails; the 1,024 whole frames before it are written.
+    part = ramp(BATCH + 5000)
+    cases.append(Case("read error after part of a batch", ARGS, files={"in.wav": wav(part)},
+                      trace=Trace("read", "in.wav", "EIO", "6"), unchanged=["in.wav"],
+                      stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
+                                                    data_entry(len(part))),
+                      stderr=text("data write failed"), status=255,
+                      output=canonical_header(len(part), 16, 200)
+                      + silenced(part[:BATCH + 4096], 16, 0)))
     return cases
 
 

@@ -3,7 +3,9 @@ refused as its own output, how a new one is created (only as new, mode 0666
 less the umask), how it is written (buffered or a batch at a time), and
 writing it when the system fails: each failure ends in its message on
 standard error and -1, the output left as far as it was written."""
+import functools
 import os
+import shutil
 import subprocess
 import tempfile
 import threading
@@ -45,14 +47,6 @@ def kind_rows():
              output=NOT_LOOKED_AT,
              stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
              stderr=text("open failed", name="adir"), status=255),
-        # A device is written as it is: nothing to empty, and no identity to
-        # compare with the input's.
-        Case("output is /dev/null", ["in.wav", "/dev/null"],
-             files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/null"),
-             stdout=success_stdout("in.wav", "/dev/null", "L", *entries, data_entry(100))),
-        Case("output is NUL", ["in.wav", "NUL"],
-             files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(WINDOWS, "NUL"),
-             stdout=success_stdout("in.wav", "NUL", "L", *entries, data_entry(100))),
         Case("full disk during the copy", ["in.wav", "/dev/full"],
              files={"in.wav": wav(large)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/full"),
              stdout=announce("L") + report("in.wav", *entries, data_entry(len(large))),
@@ -61,12 +55,112 @@ def kind_rows():
              files={"in.wav": wav(small)}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/full"),
              stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
              stderr=text("write failed", name="/dev/full"), status=255),
-        Case("header position is not 44 (output is a FIFO)", ["in.wav", "out.fifo"],
-             files={"in.wav": wav(small)}, setup=fifo_drained, output=NOT_LOOKED_AT,
-             only=(LINUX, "FIFO"),
-             stdout=announce("L") + report("in.wav", *entries, data_entry(100)),
-             stderr=text("header write failed", name="out.fifo"), status=255),
     ]
+
+
+# The sizes at which every kind of output is written: below a batch (the
+# output buffered), exactly one batch, and several batches and a tail (the
+# output unbuffered, one write a batch).
+SIZES = (("100 bytes", 100), ("one batch", BATCH), ("three batches and a tail", 3 * BATCH + 1000))
+# A loop device's backing file, 4 MiB: room for the largest output.
+DISK_BYTES = 16 * BATCH
+
+
+@functools.lru_cache(maxsize=None)
+def sized(size):
+    """The input of that many bytes of samples, its report entries and the
+    file the tool writes from it."""
+    samples = ramp(size)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(size))
+    return wav(samples), entries, converted_file(samples, 16, 200, 0)
+
+
+@functools.lru_cache(maxsize=None)
+def loop_device_unavailable():
+    """None where a loop device can be attached to a file here, else why;
+    asked once a run."""
+    if os.geteuid() != 0:
+        return "needs root, to attach a loop device"
+    if shutil.which("losetup") is None:
+        return "losetup, not found (Debian: mount)"
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-loop-") as tmp:
+        try:
+            device = loop_attached(tmp)
+        except (OSError, subprocess.SubprocessError):
+            return "cannot attach a loop device here"
+        subprocess.run(["losetup", "-d", device], stderr=subprocess.DEVNULL)
+    return None
+
+
+def loop_attached(directory):
+    """A loop device on a new sparse file disk.img in the folder, the link
+    out.blk to it; the device's name."""
+    image = os.path.join(directory, "disk.img")
+    with open(image, "wb") as f:
+        f.truncate(DISK_BYTES)
+    device = subprocess.run(["losetup", "--find", "--show", image], check=True,
+                            capture_output=True, timeout=60).stdout.decode().strip()
+    os.symlink(device, os.path.join(directory, "out.blk"))
+    return device
+
+
+def loop_detached(directory):
+    link = os.path.join(directory, "out.blk")
+    if os.path.islink(link):
+        subprocess.run(["losetup", "-d", os.readlink(link)], stderr=subprocess.DEVNULL)
+
+
+def output_kind_rows():
+    """Every kind of output a user can name is written alike at every size:
+    the header check asks for the samples' place after the header, which a
+    file, a block device and a device that keeps no position all give; a
+    FIFO or a pipe has none, and fails at every size."""
+    cases = []
+    for label, size in SIZES:
+        good, entries, want = sized(size)
+        refused = dict(files={"in.wav": good}, unchanged=["in.wav"], status=255)
+        cases += [
+            Case("output is a new file, %s" % label, ARGS, files={"in.wav": good},
+                 stdout=success_stdout("in.wav", "out.wav", "L", *entries), output=want),
+            # A device is written as it is: nothing to empty, and no identity
+            # to compare with the input's.
+            Case("output is /dev/null, %s" % label, ["in.wav", "/dev/null"],
+                 files={"in.wav": good}, output=NOT_LOOKED_AT, only=(LINUX, "/dev/null"),
+                 stdout=success_stdout("in.wav", "/dev/null", "L", *entries)),
+            Case("output is NUL, %s" % label, ["in.wav", "NUL"],
+                 files={"in.wav": good}, output=NOT_LOOKED_AT, only=(WINDOWS, "NUL"),
+                 stdout=success_stdout("in.wav", "NUL", "L", *entries)),
+            # Written from its first byte, never emptied; the rest of the
+            # device keeps its zeros.
+            Case("output is a block device, %s" % label, ["in.wav", "out.blk"],
+                 files={"in.wav": good}, setup=loop_attached, teardown=loop_detached,
+                 needs=loop_device_unavailable, only=(LINUX, "loop devices"),
+                 output_name="disk.img", output=want + bytes(DISK_BYTES - len(want)),
+                 stdout=success_stdout("in.wav", "out.blk", "L", *entries)),
+            # /dev/stdout opens the shell's file anew, at byte 0. The report,
+            # sent through standard output's own descriptor when the tool
+            # ends, also starts at byte 0 and covers the first bytes.
+            Case("output is /dev/stdout redirected to a file, %s" % label,
+                 ["in.wav", "/dev/stdout"], files={"in.wav": good},
+                 shell='exec "$@" >out.wav', unchanged=["in.wav"],
+                 output=overlaid(success_stdout("in.wav", "/dev/stdout", "L", *entries), want)),
+            # What reaches the pipe: the header, written before its check,
+            # then the report when the tool ends.
+            Case("output is /dev/stdout on a pipe, %s" % label, ["in.wav", "/dev/stdout"],
+                 output=NOT_LOOKED_AT, only=(LINUX, "/dev/stdout"),
+                 stdout=want[:44] + announce("L") + report("in.wav", *entries),
+                 stderr=text("header write failed", name="/dev/stdout"), **refused),
+            Case("output is a FIFO, %s" % label, ["in.wav", "out.fifo"],
+                 setup=fifo_drained, output=NOT_LOOKED_AT, only=(LINUX, "FIFO"),
+                 stdout=announce("L") + report("in.wav", *entries),
+                 stderr=text("header write failed", name="out.fifo"), **refused),
+        ]
+    return cases
+
+
+def overlaid(front, data):
+    """data with its first bytes replaced by front."""
+    return front + data[len(front):]
 
 
 def existing_output_rows():
@@ -152,6 +246,11 @@ def open_rows():
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="in.wav"), status=255,
              output=canonical_header(16, 16, 200)),
+        # Only a name that stands for nothing is created anew: any other
+        # failure to open an existing output fails, not tried again.
+        Case("existing output cannot be opened (EIO)", ARGS,
+             trace=Trace("openat", "out.wav", "EIO", "1", calls=1),
+             stderr=text("open failed", name="out.wav"), **refused),
         # Emptying an existing output is part of opening it: the look at what
         # kind of file it is (the output's second fstat), then the truncation.
         Case("emptying the existing output fails", ARGS,
@@ -338,5 +437,5 @@ def write_count_rows():
 
 
 def rows():
-    return (kind_rows() + existing_output_rows() + same_file_rows() + open_rows()
-            + write_failure_rows() + write_count_rows())
+    return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
+            + open_rows() + write_failure_rows() + write_count_rows())

@@ -31,4 +31,12 @@ def rows():
                           files={"in.wav": wav(samples, fields=fields)},
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
                           + refusal(kind, value), status=255))
+    # Only 8 and 16 bits pass: the widths around them, and those between,
+    # which no range test may let through.
+    for bits in (1, 7, 9, 12, 15, 17, 32):
+        fields = fmt_fields(bits=bits)
+        cases.append(Case("refused: %d bits" % bits, ["in.wav", "out.wav"],
+                          files={"in.wav": wav(samples, fields=fields)},
+                          stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
+                          + refusal("bits", bits), status=255))
     return cases

@@ -1,5 +1,5 @@
 """The command line: anything but two names and an optional channel letter
-gets the usage on standard error and -1."""
+gets the usage on standard error and -1, whatever the environment holds."""
 from case import Case
 from model import ramp, text, wav
 
@@ -12,6 +12,13 @@ def rows():
             ("channel RR", ["in.wav", "out.wav", "RR"]),
             ("channel empty", ["in.wav", "out.wav", ""])]
     good = wav(ramp(8))
-    return [Case("usage: " + name, args, files={"in.wav": good}, stderr=text("usage"),
-                 status=255)
-            for name, args in rows]
+    cases = [Case("usage: " + name, args, files={"in.wav": good}, stderr=text("usage"),
+                  status=255)
+             for name, args in rows]
+    # With no environment the list of arguments is followed at once by the
+    # end of the environment's list: a command line read past its end finds
+    # no string there, as it would find one of the environment's.
+    cases += [Case("usage, empty environment: " + name, args, files={"in.wav": good},
+                   shell='exec env -i "$@"', stderr=text("usage"), status=255)
+              for name, args in rows]
+    return cases
