@@ -143,18 +143,19 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
     return DropOutcome::failed;
 }
 
-// The dropped files with one outcome, under their heading; nothing when
-// there are none.
+// The dropped files that failed, or those skipped, under their heading;
+// nothing when there are none.
 void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* outcomes,
-                      int count, DropOutcome listed, const char* headingShiftJis,
-                      const char* headingUtf8)
+                      int count, DropOutcome listed)
 {
     bool headed = false;
     for (int i = 0; i < count; ++i) {
         if (outcomes[i] != listed)
             continue;
-        if (!headed)
-            messagePrint(text.out, headingShiftJis, headingUtf8);
+        if (!headed && listed == DropOutcome::failed)
+            messagePrint(text.out, MSG_DROP_FAILED_HEADING);
+        else if (!headed)
+            messagePrint(text.out, MSG_DROP_SKIPPED_HEADING);
         headed = true;
         messagePrint(text.out, MSG_DROP_LISTED_FILE, messageName(text.out, names[i]));
     }
@@ -196,8 +197,8 @@ int dropRun(int argc, char** argv)
     const int skipped = counts[static_cast<int>(DropOutcome::skipped)];
     const int failed = counts[static_cast<int>(DropOutcome::failed)];
     messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
-    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed, MSG_DROP_FAILED_HEADING);
-    outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped, MSG_DROP_SKIPPED_HEADING);
+    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
+    outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
     keyWait(text);
     return failed == 0 ? 0 : -1;
 }
