@@ -190,8 +190,9 @@ bool deletionMark(HANDLE h, bool gone)
 // for deletion at its close, and closed.
 void temporaryRemoveByName(const char* temporaryPath)
 {
-    HANDLE h = fileOpen(temporaryPath, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE);
+    HANDLE h = fileOpen(temporaryPath, DELETE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                        FILE_FLAG_DELETE_ON_CLOSE);
     if (h != INVALID_HANDLE_VALUE)
         CloseHandle(h);
 }

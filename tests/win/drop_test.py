@@ -33,8 +33,9 @@ import tty
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,  # noqa: E402
-                   fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
+from model import (U8, announce, canonical_header, converted_file,  # noqa: E402
+                   data_entry, fmt_entry, fmt_fields, ramp, refusal, report, success_stdout,
+                   text, title, wav)
 from run_e2e import crlf, wine_screen  # noqa: E402
 
 # The longest a drop may take.
