@@ -176,8 +176,9 @@ HANDLE streamHandle(std::FILE* stream)
 
 // Marks the file for deletion at the close of its last handle (gone), or
 // takes the mark back. The handle needs DELETE access, which
-// newOutputCreate asks for. A process that ends, even killed, closes its
-// handles: a marked file never outlives it.
+// temporaryCreate asks for. A process that ends, even killed or with its
+// console window closed, has its handles closed: a marked file never
+// outlives it.
 bool deletionMark(HANDLE h, bool gone)
 {
     FILE_DISPOSITION_INFO disposition = {};
@@ -215,9 +216,9 @@ bool nameJoin(const wchar_t* prefix, const wchar_t* rest, wchar_t* out)
     return true;
 }
 
-// The WTF-8 name as the NT form of its full path (\??\C:\..., \??\UNC\...),
-// the only full name FileRenameInfo takes: it hands the name to the kernel
-// as it is, and the kernel knows none of the Win32 forms. false when that
+// The WTF-8 name as the NT form of its full path (\??\C:\..., \??\UNC\...):
+// FileRenameInfo hands its name to the kernel as it is, which takes a full
+// name in that form only, not in any of the Win32 forms. false when it
 // cannot be made.
 bool ntFullName(const char* path, wchar_t* out)
 {
