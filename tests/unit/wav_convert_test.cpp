@@ -386,3 +386,25 @@ TEST(Convert, NewWhenCompleteLeavesTheOutputCompleteOrAbsent)
             EXPECT_FALSE(pathExists(temporary));
     }
 }
+
+// The output's name taken while the temporary is written (by another
+// program, say): the close leaves that file as it is, reports the name
+// taken, and deletes the temporary.
+TEST(Convert, NewWhenCompleteNeverReplacesANameTakenMeanwhile)
+{
+    const std::string inPath = tempPath("meanwhile-in.wav");
+    const std::string outPath = tempPath("meanwhile-out.wav");
+    const std::string temporary = outPath + kOutputTemporarySuffix;
+    const Bytes meanwhile = {'n', 'e', 'w'};
+    fileWrite(inPath, canonicalWav(16, 200, {1, 2, 3, 4}));
+    std::FILE* out = nullptr;
+    ASSERT_EQ(outputFileOpen(outPath.c_str(), inPath.c_str(), OutputMode::newWhenComplete, &out),
+              OutputOpen::opened);
+    EXPECT_TRUE(pathExists(temporary));
+    EXPECT_GE(std::fputs("converted", out), 0);
+    fileWrite(outPath, meanwhile);
+    EXPECT_EQ(outputFileClose(out, outPath.c_str(), OutputMode::newWhenComplete),
+              OutputClose::nameTaken);
+    EXPECT_EQ(fileRead(outPath), meanwhile);
+    EXPECT_FALSE(pathExists(temporary));
+}
