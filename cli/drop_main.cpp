@@ -1,25 +1,34 @@
 // sidehush-silence-left.exe and sidehush-silence-right.exe, Windows only:
-// drop targets. Each WAV file dragged onto one in Explorer is converted by
-// sidehush.exe, found beside it, into a new file beside the input: the left
-// target keeps the right channel, "NAME.wav" (".wav" in any letter case)
-// becomes "NAME-right-only.wav"; the right target writes
-// "NAME-left-only.wav"; a name without that ending gets the suffix after
-// the whole name. A file already there is never replaced: that input is
-// skipped. A summary line follows, and the window waits for a key, so that
-// it stays open until the messages have been read.
+// drop targets. Each WAV file dragged onto one in Explorer is converted,
+// by the same run of one conversion as sidehush.exe's (with its report and
+// messages), into a new file beside the input: the left target keeps the
+// right channel, "NAME.wav" (".wav" in any letter case) becomes
+// "NAME-right-only.wav"; the right target writes "NAME-left-only.wav"; a
+// name without that ending gets the suffix after the whole name. Each
+// target is the whole program: it runs from any folder, alone.
+//
+// The output is new and appears only complete (OutputMode::newWhenComplete,
+// host/file_io.h): a file already under its name is never replaced, that
+// input is skipped; a failed conversion, a closed window or a killed
+// process leaves nothing under it. A name that already ends in either
+// target's suffix is one of their outputs and is skipped too. A summary
+// line follows, then the names of the files that failed and of those
+// skipped, and the window waits for a key, so that it stays open until the
+// messages have been read.
 //
 // A program, not a batch file: Explorer starts a program dropped on by
 // CreateProcess, with the names on its command line, quoted only where they
 // hold a blank. A batch file would have cmd split and expand that line,
 // where "&", "%", "^", "!", ",", ";", "=" and parentheses in a name are
 // syntax and a name outside the console's code page is lost; this program
-// gets each name intact in UTF-16 through wmain, as sidehush.exe does, and
-// hands it on quoted by the rules its start-up code splits by.
+// gets each name intact in UTF-16 through wmain, as sidehush.exe does.
 #include <cstdio>
 #include <cstring>
 
+#include "convert/conversion_run.h"
 #include "host/args.h"
 #include "host/drop_windows.h"
+#include "host/file_io.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "host/win_names.h"
@@ -31,86 +40,125 @@
 
 namespace {
 
-// The side this target silences: sidehush.exe's letter, and the side the
-// output's name says is kept.
+// The channel this target silences, and the side the output's name says is
+// kept.
 #if SIDEHUSH_DROP_SILENCE_RIGHT
-constexpr char kChannelLetter = 'R';
+constexpr int kChannel = kChannelRight;
 constexpr char kOutputSuffix[] = "-left-only.wav";
 #define MSG_DROP_USAGE MSG_DROP_USAGE_RIGHT
 #else
-constexpr char kChannelLetter = 'L';
+constexpr int kChannel = kChannelLeft;
 constexpr char kOutputSuffix[] = "-right-only.wav";
 #define MSG_DROP_USAGE MSG_DROP_USAGE_LEFT
 #endif
 
-// The counts of the summary line.
-struct DropCounts {
-    int converted;
-    int skipped;
-    int failed;
-};
+// The endings of both targets' outputs.
+constexpr const char* kTargetSuffixes[] = {"-right-only.wav", "-left-only.wav"};
+
+// A command line holds at most 32767 UTF-16 units, and each name takes at
+// least one and a blank: no drop brings more names than this.
+constexpr int kDropsMost = 32767 / 2;
+
+// What became of one dropped file.
+enum class DropOutcome : unsigned char { converted, skipped, failed };
 
 bool asciiLowerIs(char c, char lower)
 {
-    return c == lower || c == lower - 'a' + 'A';
+    return c == lower || (lower >= 'a' && lower <= 'z' && c == lower - 'a' + 'A');
+}
+
+// Whether the first length bytes of name end in ending (ASCII letters in
+// any case). In WTF-8 the bytes of an ASCII ending are never part of a
+// longer character, so the comparison is made on bytes.
+bool endsWithFolded(const char* name, std::size_t length, const char* ending)
+{
+    const std::size_t endingLength = std::strlen(ending);
+    if (length < endingLength)
+        return false;
+    const char* tail = name + length - endingLength;
+    for (std::size_t i = 0; i < endingLength; ++i) {
+        if (!asciiLowerIs(tail[i], ending[i]))
+            return false;
+    }
+    return true;
+}
+
+bool targetOutputNamed(const char* input)
+{
+    for (const char* suffix : kTargetSuffixes) {
+        if (endsWithFolded(input, std::strlen(input), suffix))
+            return true;
+    }
+    return false;
+}
+
+// Whether the output's name, and its temporary's, fit the 32767 UTF-16
+// units Windows takes for a name.
+bool outputNameFits(const char* output)
+{
+    wchar_t wide[kWinPathUnits];
+    return winNameWiden(output, wide, kWinPathUnits - (sizeof kOutputTemporarySuffix - 1));
 }
 
 // The output's name: the input's without a final ".wav" in any letter case,
-// then the suffix. In WTF-8 the bytes of ".wav" are never part of a longer
-// character, so the comparison is made on bytes. false when it does not fit.
+// then the suffix. A file named just ".wav" thus gives "-right-only.wav"
+// (or "-left-only.wav"): the ending goes whatever precedes it, so that no
+// output's name holds ".wav" before its suffix. false when the name does
+// not fit.
 bool outputNameMake(const char* input, char* out, std::size_t capacity)
 {
     std::size_t length = std::strlen(input);
-    if (length >= 4 && input[length - 4] == '.' && asciiLowerIs(input[length - 3], 'w') &&
-        asciiLowerIs(input[length - 2], 'a') && asciiLowerIs(input[length - 1], 'v'))
+    if (endsWithFolded(input, length, ".wav"))
         length -= 4;
     const std::size_t suffixLength = sizeof kOutputSuffix - 1;
     if (length + suffixLength + 1 > capacity)
         return false;
     std::memcpy(out, input, length);
     std::memcpy(out + length, kOutputSuffix, suffixLength + 1);
-    return true;
+    return outputNameFits(out);
 }
 
 // One dropped file: converted, skipped or failed, each failure reported
-// once (sidehush.exe reports its own).
-void dropOne(const TextStreams& text, const char* tool, const char* input, DropCounts* counts)
+// once, by the stage that meets it.
+DropOutcome dropOne(const TextStreams& text, const char* input)
 {
+    if (targetOutputNamed(input)) {
+        messagePrint(text.err, MSG_DROP_ALREADY_CONVERTED, messageName(text.err, input));
+        return DropOutcome::skipped;
+    }
     char output[kWinPathBytes];
     if (!outputNameMake(input, output, sizeof output)) {
         messagePrint(text.err, MSG_DROP_TOO_LONG, messageName(text.err, input));
-        ++counts->failed;
-        return;
+        return DropOutcome::failed;
     }
-    const DropOutput created = dropOutputCreate(output);
-    if (created == DropOutput::exists) {
+    switch (wavConversionRun(text, input, output, OutputMode::newWhenComplete, kChannel)) {
+    case ConversionResult::converted:
+        return DropOutcome::converted;
+    case ConversionResult::outputNameTaken:
         messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
-        ++counts->skipped;
-        return;
+        return DropOutcome::skipped;
+    case ConversionResult::failed:
+        break;
     }
-    if (created != DropOutput::created) {
-        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
-        ++counts->failed;
-        return;
+    return DropOutcome::failed;
+}
+
+// The dropped files that failed, or those skipped, under their heading;
+// nothing when there are none.
+void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* outcomes,
+                      int count, DropOutcome listed)
+{
+    bool headed = false;
+    for (int i = 0; i < count; ++i) {
+        if (outcomes[i] != listed)
+            continue;
+        if (!headed && listed == DropOutcome::failed)
+            messagePrint(text.out, MSG_DROP_FAILED_HEADING);
+        else if (!headed)
+            messagePrint(text.out, MSG_DROP_SKIPPED_HEADING);
+        headed = true;
+        messagePrint(text.out, MSG_DROP_LISTED_FILE, messageName(text.out, names[i]));
     }
-    // sidehush.exe writes to the same streams: what they hold goes first.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const DropTool run = dropToolRun(tool, input, output, kChannelLetter);
-    if (run == DropTool::succeeded) {
-        ++counts->converted;
-        return;
-    }
-    if (run == DropTool::tooLong)
-        messagePrint(text.err, MSG_DROP_TOO_LONG, messageName(text.err, input));
-    else if (run == DropTool::notStarted)
-        messagePrint(text.err, MSG_DROP_TOOL_FAILED, messageName(text.err, tool));
-    // A refused input leaves nothing behind: the file made for it is
-    // still empty. One that sidehush.exe began to write stays, as it
-    // leaves one when run by hand.
-    if (dropOutputRemoveIfEmpty(output) != 0)
-        messagePrint(text.err, MSG_DROP_REMOVE_FAILED, messageName(text.err, output));
-    ++counts->failed;
 }
 
 // The window Explorer opened closes with the process: it waits for a key.
@@ -122,32 +170,37 @@ void keyWait(const TextStreams& text)
     dropKeyWait();
 }
 
-// The run: every name given, the summary, the key; the exit status, 0 when
-// no file failed (a skipped one is not a failure), -1 otherwise, as
-// sidehush.exe's.
+// The run: every name given, the summary and the lists, the key; the exit
+// status, 0 when no file failed (a skipped one is not a failure), -1
+// otherwise, as sidehush.exe's.
 int dropRun(int argc, char** argv)
 {
     stdStreamsEnsureOpen();
     const TextStreams text = textStreamsDetect();
-    if (argv == nullptr || argc < 2) {
+    if (argv == nullptr || argc < 2 || argc - 1 > kDropsMost) {
         messagePrint(text.err, MSG_DROP_USAGE);
         keyWait(text);
         return -1;
     }
-    DropCounts counts = {0, 0, 0};
-    char tool[kWinPathBytes];
-    const bool found = dropToolPath(tool, sizeof tool);
-    for (int i = 1; i < argc; ++i) {
-        if (found) {
-            dropOne(text, tool, argv[i], &counts);
-        } else {
-            messagePrint(text.err, MSG_DROP_TOOL_FAILED, "sidehush.exe");
-            ++counts.failed;
-        }
+    char** names = argv + 1;
+    const int count = argc - 1;
+    DropOutcome outcomes[kDropsMost];
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        outcomes[i] = dropOne(text, names[i]);
+        ++counts[static_cast<int>(outcomes[i])];
+        // Each file's report ahead of the next file's messages, should both
+        // streams go to one place.
+        std::fflush(stdout);
     }
-    messagePrint(text.out, MSG_DROP_SUMMARY, counts.converted, counts.skipped, counts.failed);
+    const int converted = counts[static_cast<int>(DropOutcome::converted)];
+    const int skipped = counts[static_cast<int>(DropOutcome::skipped)];
+    const int failed = counts[static_cast<int>(DropOutcome::failed)];
+    messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
+    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
+    outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
     keyWait(text);
-    return counts.failed == 0 ? 0 : -1;
+    return failed == 0 ? 0 : -1;
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ int sidehushRun(int argc, char** argv)
         usagePrint(text);
         return -1;
     }
-    if (wavConversionRun(text, argv[1], argv[2], channel) != 0)
+    if (wavConversionRun(text, argv[1], argv[2], OutputMode::replaceOrCreate, channel) !=
+        ConversionResult::converted)
         return -1;
     return reportFinish(text);
 }

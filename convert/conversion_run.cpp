@@ -4,8 +4,8 @@
 #include "text/messages.h"
 #include "wav/wav_reader.h"
 
-int wavConversionRun(const TextStreams& text, const char* inputPath, const char* outputPath,
-                     int channel)
+ConversionResult wavConversionRun(const TextStreams& text, const char* inputPath,
+                                  const char* outputPath, OutputMode mode, int channel)
 {
     if (channel == kChannelRight)
         messagePrint(text.out, MSG_SILENCE_RIGHT);
@@ -13,10 +13,11 @@ int wavConversionRun(const TextStreams& text, const char* inputPath, const char*
         messagePrint(text.out, MSG_SILENCE_LEFT);
     WavInfo info = {};
     if (wavHeaderRead(text, inputPath, &info) != 0)
-        return -1;
-    if (wavConvert(text, inputPath, outputPath, info, channel) != 0)
-        return -1;
+        return ConversionResult::failed;
+    const ConversionResult result = wavConvert(text, inputPath, outputPath, mode, info, channel);
+    if (result != ConversionResult::converted)
+        return result;
     messagePrint(text.out, MSG_CONVERTED, messageName(text.out, inputPath),
                  messageName(text.out, outputPath));
-    return 0;
+    return ConversionResult::converted;
 }

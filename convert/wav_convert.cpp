@@ -42,15 +42,6 @@ bool headerPositionRight(std::int64_t position)
     return position == kWavHeaderSize || position == 0;
 }
 
-// Flushes and closes the output, both checked: on a full disk the last
-// bytes only fail when the stream buffer is flushed. Always closes.
-int outputFinish(std::FILE* out)
-{
-    const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
-    const bool closed = std::fclose(out) == 0;
-    return flushed && closed ? 0 : -1;
-}
-
 }  // namespace
 
 std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
@@ -81,26 +72,29 @@ std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t
     return fileTell(out);
 }
 
-int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
-               const WavInfo& info, int channel)
+ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
+                            const char* outputPath, OutputMode mode, const WavInfo& info,
+                            int channel)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
     std::FILE* out = nullptr;
-    switch (outputFileOpen(outputPath, inputPath, &out)) {
+    switch (outputFileOpen(outputPath, inputPath, mode, &out)) {
     case OutputOpen::opened:
         break;
+    case OutputOpen::nameTaken:
+        return ConversionResult::outputNameTaken;
     case OutputOpen::isInput:
         messagePrint(text.err, MSG_SAME_FILE, messageName(text.err, outputPath));
-        return -1;
+        return ConversionResult::failed;
     // Not known to be the input, nor known not to be: refused as well, in
     // words that say so.
     case OutputOpen::identityUnknown:
         messagePrint(text.err, MSG_SAME_FILE_UNKNOWN, messageName(text.err, outputPath));
-        return -1;
+        return ConversionResult::failed;
     case OutputOpen::failed:
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
-        return -1;
+        return ConversionResult::failed;
     }
     const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
     const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
@@ -111,28 +105,33 @@ int wavConvert(const TextStreams& text, const char* inputPath, const char* outpu
                                             info.bitsPerSample)) &&
         !std::ferror(out)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
-        std::fclose(out);
-        return -1;
+        outputFileDiscard(out, outputPath, mode);
+        return ConversionResult::failed;
     }
     // Opened with the same check as the first time: had the name come to
     // stand for a FIFO in between, a plain open could block.
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
-        std::fclose(out);
-        return -1;
+        outputFileDiscard(out, outputPath, mode);
+        return ConversionResult::failed;
     }
     const int copied =
         wavDataWrite(in, out, info.dataOffset, info.dataSize, bytesPerSample, channel);
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
-        std::fclose(out);  // one failure, one report: this close is not checked
-        return -1;
+        outputFileDiscard(out, outputPath, mode);  // one failure, one report
+        return ConversionResult::failed;
     }
-    if (outputFinish(out) != 0) {
+    switch (outputFileClose(out, outputPath, mode)) {
+    case OutputClose::closed:
+        break;
+    case OutputClose::nameTaken:
+        return ConversionResult::outputNameTaken;
+    case OutputClose::failed:
         messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, outputPath));
-        return -1;
+        return ConversionResult::failed;
     }
-    return 0;
+    return ConversionResult::converted;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/file_io.h"
 #include "host/text_out.h"
 #include "wav/wav_reader.h"
 
@@ -15,10 +16,16 @@
 std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
                             std::uint32_t sampleRate, std::uint16_t bitsPerSample);
 
+// What a conversion came to. outputNameTaken (OutputMode::newWhenComplete
+// only) is no failure and is not reported: the output's name stands for a
+// file, left as it is, and nothing was written.
+enum class ConversionResult { converted, outputNameTaken, failed };
+
 // Converts inputPath, whose header the reader found as info, into
-// outputPath, silencing channel 0 (left) or 1 (right). 0 on success; -1
-// after reporting the failure on text.err.
-int wavConvert(const TextStreams& text, const char* inputPath, const char* outputPath,
-               const WavInfo& info, int channel);
+// outputPath, opened and closed as mode says, silencing channel 0 (left) or
+// 1 (right). failed after reporting the failure on text.err.
+ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
+                            const char* outputPath, OutputMode mode, const WavInfo& info,
+                            int channel);
 
 #endif

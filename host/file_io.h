@@ -23,28 +23,76 @@ std::int64_t fileTell(std::FILE* stream);
 // opening a FIFO with no writer must not block: it is opened without waiting.
 std::FILE* inputFileOpen(const char* path);
 
+// How the output is opened and, at its end, closed.
+enum class OutputMode {
+    // The command line's: an existing output is rewritten (below), a
+    // missing one created; whatever was written stays, whatever happens.
+    replaceOrCreate,
+    // The drop targets': the output must be a new file, and appears under
+    // its name only complete. It is written under a temporary name in the
+    // same folder, the output's name followed by kOutputTemporarySuffix,
+    // and given the output's name at its close, without replacing anything
+    // that has come to stand there meanwhile; on any failure the temporary
+    // is deleted. On Windows it is marked for deletion while it is written,
+    // so that a process killed or a console window closed meanwhile leaves
+    // nothing behind either.
+    newWhenComplete,
+};
+
+// What follows the output's name to make its temporary name
+// (OutputMode::newWhenComplete).
+constexpr char kOutputTemporarySuffix[] = ".sidehush-tmp";
+
 // What outputFileOpen found.
 enum class OutputOpen {
     opened,           // *out is the stream
     failed,           // nothing was opened, nothing created
     isInput,          // nothing was changed
     identityUnknown,  // nothing was changed
+    nameTaken,        // newWhenComplete: the name stands for a file; nothing was changed
 };
 
-// Opens outputPath for binary writing. An existing file is opened without
-// creating or emptying anything, and emptied only once it is known not to
-// be the file inputPath names: both are held open while their identities
-// (device and inode; volume serial number and file index) are compared, so
-// neither can be replaced in between; when either identity cannot be read
-// (an I/O error), the output may be the input and is left as it is
-// (identityUnknown). A name that stands for nothing is created, only if it
-// still stands for nothing (create-new semantics): a new file cannot be the
-// input and needs no check. (On Windows "in.wav:x" is a new stream of the
-// input's own file: what is created there is checked all the same, and
-// removed again if refused.) Should the name appear or vanish between the
-// two attempts, they are made again, a few times. A refusal creates and
-// changes nothing. Outputs that are not regular files (a FIFO, a device)
-// are opened as they are, never truncated.
-OutputOpen outputFileOpen(const char* outputPath, const char* inputPath, std::FILE** out);
+// Opens outputPath for binary writing, as mode says.
+//
+// replaceOrCreate: an existing file is opened without creating or emptying
+// anything, and emptied only once it is known not to be the file inputPath
+// names: both are held open while their identities (device and inode;
+// volume serial number and file index) are compared, so neither can be
+// replaced in between; when either identity cannot be read (an I/O error),
+// the output may be the input and is left as it is (identityUnknown). A
+// name that stands for nothing is created, only if it still stands for
+// nothing (create-new semantics): a new file cannot be the input and needs
+// no check. (On Windows "in.wav:x" is a new stream of the input's own file:
+// what is created there is checked all the same, and removed again if
+// refused.) Should the name appear or vanish between the two attempts, they
+// are made again, a few times. A refusal creates and changes nothing.
+// Outputs that are not regular files (a FIFO, a device) are opened as they
+// are, never truncated.
+//
+// newWhenComplete: nameTaken when outputPath stands for anything now;
+// otherwise the temporary is created, only if its name stands for nothing
+// (one that does may be another conversion's), with the same check as a
+// new output, and *out writes to it.
+OutputOpen outputFileOpen(const char* outputPath, const char* inputPath, OutputMode mode,
+                          std::FILE** out);
+
+// What outputFileClose found.
+enum class OutputClose {
+    closed,     // every byte written, the stream closed (newWhenComplete:
+                // the file stands under the output's name)
+    failed,     // a write, the flush or the close failed (newWhenComplete:
+                // the temporary deleted, nothing under the output's name)
+    nameTaken,  // newWhenComplete: the output's name came to stand for a
+                // file meanwhile, which is left as it is; the temporary deleted
+};
+
+// Flushes and closes the output that outputFileOpen opened in mode, each
+// step checked: on a full disk the last bytes only fail when the stream
+// buffer is flushed. Always closes.
+OutputClose outputFileClose(std::FILE* out, const char* outputPath, OutputMode mode);
+
+// Closes the output of a conversion that failed, without a check: the
+// failure is already reported. newWhenComplete: the temporary is deleted.
+void outputFileDiscard(std::FILE* out, const char* outputPath, OutputMode mode);
 
 #endif

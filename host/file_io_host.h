@@ -1,9 +1,10 @@
-// Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp, the
+// Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp: the
 // two ways of opening the output that outputFileOpen (host/file_io.h) tries
-// in turn.
+// in turn, and the temporary of OutputMode::newWhenComplete.
 #ifndef SIDEHUSH_HOST_FILE_IO_HOST_H
 #define SIDEHUSH_HOST_FILE_IO_HOST_H
 
+#include <cstddef>
 #include <cstdio>
 
 #include "host/file_io.h"
@@ -34,5 +35,32 @@ OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std:
 // the name has come to stand for a file.
 OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
                           OutputOpen* opened);
+
+// Whether a name stands for a file (of any kind) now; unknown when that
+// cannot be told (an I/O error, a folder that cannot be searched).
+enum class NameUse { free, taken, unknown };
+NameUse outputNameUse(const char* path);
+
+// Room for a temporary name on either host: a Windows name (32767 UTF-16
+// units, at most 98301 bytes of WTF-8; POSIX names are shorter) with the
+// suffix and the NUL.
+constexpr std::size_t kTemporaryNameBytes = 98301 + sizeof kOutputTemporarySuffix;
+
+// The temporary's name: outputPath followed by kOutputTemporarySuffix, into
+// out (capacity bytes). false when it does not fit.
+bool temporaryNameMake(const char* outputPath, char* out, std::size_t capacity);
+
+// Creates the temporary as newOutputCreate creates a new output, only if
+// its name stands for nothing (a name taken fails: it may be another
+// conversion's), and makes sure it goes when it is closed unpublished.
+OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out);
+
+// Closes the temporary and deletes it.
+void temporaryDiscard(std::FILE* out, const char* temporaryPath);
+
+// Gives the temporary, written and flushed, the output's name without
+// replacing anything, and closes it; the temporary deleted unless it was
+// published (closed).
+OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath);
 
 #endif

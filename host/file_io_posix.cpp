@@ -138,3 +138,49 @@ OutputTry newOutputCreate(const char* outputPath, const char*, std::FILE** out,
         return OutputTry::settled;
     return outputStreamMake(fd, out, opened);
 }
+
+NameUse outputNameUse(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) == 0)
+        return NameUse::taken;
+    return errno == ENOENT ? NameUse::free : NameUse::unknown;
+}
+
+// No entry of a POSIX host writes this way; the temporary is an ordinary
+// file under its own name until it is published. So, unlike on Windows, a
+// process killed while it writes leaves the temporary behind (never under
+// the output's name), and a file system without hard links (FAT) cannot
+// publish it.
+OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
+{
+    OutputOpen opened = OutputOpen::failed;
+    if (newOutputCreate(temporaryPath, inputPath, out, &opened) == OutputTry::nameTaken)
+        return OutputOpen::failed;
+    return opened;
+}
+
+void temporaryDiscard(std::FILE* out, const char* temporaryPath)
+{
+    std::fclose(out);
+    unlink(temporaryPath);
+}
+
+// link(2) never replaces: a name taken meanwhile fails it with EEXIST. The
+// data reaches the disk (fsync) and the stream is closed before the name is
+// given, so that neither a crash nor a failed close can leave the output's
+// name on a file that lacks some of them.
+OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath)
+{
+    const bool synced = fsync(fileno(out)) == 0;
+    const bool closed = std::fclose(out) == 0;
+    OutputClose result = OutputClose::failed;
+    if (synced && closed) {
+        if (link(temporaryPath, outputPath) == 0)
+            result = OutputClose::closed;
+        else if (errno == EEXIST)
+            result = OutputClose::nameTaken;
+    }
+    unlink(temporaryPath);
+    return result;
+}

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 
 #include "host/win_names.h"
 
@@ -164,4 +165,168 @@ OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FI
     SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
     CloseHandle(h);
     return OutputTry::settled;
+}
+
+namespace {
+
+HANDLE streamHandle(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+// Marks the file for deletion at the close of its last handle (gone), or
+// takes the mark back. The handle needs DELETE access, which
+// temporaryCreate asks for. A process that ends, even killed or with its
+// console window closed, has its handles closed: a marked file never
+// outlives it.
+bool deletionMark(HANDLE h, bool gone)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = gone ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// Deletes the closed temporary by its name, where no mark does it: opened
+// for deletion at its close, and closed.
+void temporaryRemoveByName(const char* temporaryPath)
+{
+    HANDLE h = fileOpen(temporaryPath, DELETE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                        FILE_FLAG_DELETE_ON_CLOSE);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+}
+
+bool startsWith(const wchar_t* s, const wchar_t* prefix)
+{
+    return std::wcsncmp(s, prefix, std::wcslen(prefix)) == 0;
+}
+
+// prefix, then rest, into out (kWinPathUnits units). false when it does not
+// fit.
+bool nameJoin(const wchar_t* prefix, const wchar_t* rest, wchar_t* out)
+{
+    const std::size_t prefixUnits = std::wcslen(prefix);
+    const std::size_t restUnits = std::wcslen(rest);
+    if (prefixUnits + restUnits + 1 > kWinPathUnits)
+        return false;
+    std::wmemcpy(out, prefix, prefixUnits);
+    std::wmemcpy(out + prefixUnits, rest, restUnits + 1);
+    return true;
+}
+
+// The WTF-8 name as the NT form of its full path (\??\C:\..., \??\UNC\...):
+// FileRenameInfo hands its name to the kernel as it is, which takes a full
+// name in that form only, not in any of the Win32 forms. false when it
+// cannot be made.
+bool ntFullName(const char* path, wchar_t* out)
+{
+    wchar_t wide[kWinPathUnits];
+    if (!winNameWiden(path, wide, kWinPathUnits))
+        return false;
+    if (startsWith(wide, L"\\??\\") || startsWith(wide, L"\\\\?\\"))
+        return nameJoin(L"\\??\\", wide + 4, out);
+    wchar_t full[kWinPathUnits];
+    const DWORD length = GetFullPathNameW(wide, kWinPathUnits, full, nullptr);
+    if (length == 0 || length >= kWinPathUnits)
+        return false;
+    if (full[0] != L'\0' && full[1] == L':')
+        return nameJoin(L"\\??\\", full, out);
+    if (startsWith(full, L"\\\\.\\") || startsWith(full, L"\\\\?\\"))
+        return nameJoin(L"\\??\\", full + 4, out);
+    if (startsWith(full, L"\\\\"))
+        return nameJoin(L"\\??\\UNC\\", full + 2, out);
+    return false;
+}
+
+// Renames the open file to the output's name, never replacing a file there
+// (ReplaceIfExists FALSE: the call fails with ERROR_ALREADY_EXISTS).
+bool renameWithoutReplacing(HANDLE h, const char* outputPath)
+{
+    wchar_t name[kWinPathUnits];
+    if (!ntFullName(outputPath, name)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    const std::size_t units = std::wcslen(name);
+    alignas(FILE_RENAME_INFO) unsigned char buffer[sizeof(FILE_RENAME_INFO) +
+                                                   kWinPathUnits * sizeof(wchar_t)];
+    FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer);
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(units * sizeof(wchar_t));
+    std::wmemcpy(rename->FileName, name, units + 1);
+    return SetFileInformationByHandle(h, FileRenameInfo, rename, sizeof buffer) != 0;
+}
+
+}  // namespace
+
+NameUse outputNameUse(const char* path)
+{
+    HANDLE h = fileOpen(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return NameUse::taken;
+    }
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
+}
+
+// Created new, as newOutputCreate creates an output, but marked for
+// deletion at once, before anything else is asked of it: from then on no
+// end of the process leaves it behind. Should the mark fail, the temporary
+// is deleted again by its name and the open fails. A refused one is marked
+// already: its close deletes it.
+OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
+{
+    HANDLE h = fileOpen(temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    if (h == INVALID_HANDLE_VALUE)
+        return OutputOpen::failed;
+    if (!deletionMark(h, true)) {
+        CloseHandle(h);
+        temporaryRemoveByName(temporaryPath);
+        return OutputOpen::failed;
+    }
+    const SameFile same = outputSameAsInput(h, inputPath);
+    if (same != SameFile::no) {
+        CloseHandle(h);
+        return outputRefusal(same);
+    }
+    OutputOpen opened = OutputOpen::failed;
+    outputStreamMake(h, out, &opened);
+    return opened;
+}
+
+// Marked: the close deletes it.
+void temporaryDiscard(std::FILE* out, const char*)
+{
+    std::fclose(out);
+}
+
+// Every byte reaches the disk (FlushFileBuffers) before the mark is taken
+// back and the name given. Until both have succeeded the file is still
+// marked, so that its close deletes it; a rename that fails puts the mark
+// back, or, should that fail too, the temporary is deleted by its name once
+// closed. Once the name is given the file is complete: the close that
+// follows can change nothing of it, and is not checked.
+OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath)
+{
+    HANDLE h = streamHandle(out);
+    if (FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
+        std::fclose(out);
+        return OutputClose::failed;
+    }
+    if (renameWithoutReplacing(h, outputPath)) {
+        std::fclose(out);
+        return OutputClose::closed;
+    }
+    const DWORD error = GetLastError();
+    const bool marked = deletionMark(h, true);
+    std::fclose(out);
+    if (!marked)
+        temporaryRemoveByName(temporaryPath);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputClose::nameTaken
+                                                                       : OutputClose::failed;
 }

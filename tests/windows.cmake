@@ -54,19 +54,32 @@ target_link_options(win_launch PRIVATE -municode)
 # the call SIDEHUSH_FAULT names, and log each call for the test to check.
 # The sources are those of the tool's own targets, read off them. The rows
 # that use it (case.WinFault) are in the end-to-end table's topics.
+# sidehush-silence-left_faults.exe is the left drop target built the same
+# way, for the drop targets' own rows.
 get_target_property(fault_sources sidehush_core SOURCES)
-list(APPEND fault_sources cli/main.cpp)
 list(TRANSFORM fault_sources PREPEND ${PROJECT_SOURCE_DIR}/ REGEX "^[^/]")
-add_library(sidehush_fault_objects OBJECT ${fault_sources})
-target_include_directories(sidehush_fault_objects PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(sidehush_fault_objects PRIVATE
-  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
-add_executable(sidehush_faults win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
-target_link_options(sidehush_faults PRIVATE -municode)
+function(sidehush_fault_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE
+    "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
+endfunction()
+sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
+sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp)
+sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
+                       ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
+foreach(exe sidehush_faults sidehush-silence-left_faults)
+  add_executable(${exe} win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
+  target_link_options(${exe} PRIVATE -municode)
+endforeach()
+target_sources(sidehush_faults PRIVATE $<TARGET_OBJECTS:sidehush_fault_main>)
+target_sources(sidehush-silence-left_faults PRIVATE $<TARGET_OBJECTS:sidehush_fault_drop>)
 
 sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
                    ${reference_args} --win-launcher $<TARGET_FILE:win_launch>
-                   --faults-exe $<TARGET_FILE:sidehush_faults>)
+                   --faults-exe $<TARGET_FILE:sidehush_faults>
+                   --drop-faults-exe $<TARGET_FILE:sidehush-silence-left_faults>)
 set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env}" TIMEOUT 1200)
 
@@ -83,13 +96,18 @@ set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${
                      TIMEOUT 120)
 
 # The drop targets as the zip holds them: installed as cpack packs them, and
-# run with the awkward names Explorer hands them (win/drop_test.py). Each
-# drop starts sidehush.exe once a file under wine: half a minute in all,
-# each run given 60 s.
+# run with the awkward names Explorer hands them (win/drop_test.py): about
+# a minute and a half in all, each run given 60 s.
+# A key waiting in the console's input buffer before the targets' final wait
+# (win/key_wait_test.cpp).
+add_executable(key_wait_test win/key_wait_test.cpp ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+target_include_directories(key_wait_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(key_wait_test PRIVATE -municode)
+target_link_options(key_wait_test PRIVATE -municode)
 add_test(NAME drop_wine
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/drop_test.py
           --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
-          ${reference_args})
+          --key-wait-helper $<TARGET_FILE:key_wait_test> ${reference_args})
 set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env}" TIMEOUT 900)
 

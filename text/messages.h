@@ -213,19 +213,31 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "%s : \226\274\221O\202\252\222\267\202\267\202\254\202\304\225\317\212\267\202\305\202\253\202\334\202\271\202\361.\n", \
     "%s : 名前が長すぎて変換できません.\n"
 
-#define MSG_DROP_TOOL_FAILED \
-    "%s \202\360\213N\223\256\202\305\202\253\202\334\202\271\202\361.\n", \
-    "%s を起動できません.\n"
-
-#define MSG_DROP_REMOVE_FAILED \
-    "\213\363\202\314\203t\203@\203C\203\213 %s \202\360\215\355\217\234\202\305\202\253\202\334\202\271\202\361.\n", \
-    "空のファイル %s を削除できません.\n"
+// A name that ends in either target's suffix is one of their outputs:
+// converted again it would come out all silent or the same.
+#define MSG_DROP_ALREADY_CONVERTED \
+    "%s \202\315\225\317\212\267\202\265\202\304\202\305\202\253\202\275\203t\203@\203C\203\213\202\310\202\314\202\305\201A\203X\203L\203b\203v\202\265\202\334\202\267\201B\n", \
+    "%s は変換してできたファイルなので、スキップします。\n"
 
 #define MSG_DROP_SUMMARY \
     "\n" \
     "\225\317\212\267 %d \214\217, \203X\203L\203b\203v %d \214\217, \216\270\224s %d \214\217.\n", \
     "\n" \
     "変換 %d 件, スキップ %d 件, 失敗 %d 件.\n"
+
+// After the summary, the dropped files that failed, then those skipped,
+// each under its heading, one name a line.
+#define MSG_DROP_FAILED_HEADING \
+    "\216\270\224s\202\265\202\275\203t\203@\203C\203\213:\n", \
+    "失敗したファイル:\n"
+
+#define MSG_DROP_SKIPPED_HEADING \
+    "\203X\203L\203b\203v\202\265\202\275\203t\203@\203C\203\213:\n", \
+    "スキップしたファイル:\n"
+
+#define MSG_DROP_LISTED_FILE \
+    "  %s\n", \
+    "  %s\n"
 
 #define MSG_DROP_KEY_WAIT \
     "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
@@ -272,9 +284,11 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_DROP_USAGE_RIGHT) \
     F(MSG_DROP_EXISTS) \
     F(MSG_DROP_TOO_LONG) \
-    F(MSG_DROP_TOOL_FAILED) \
-    F(MSG_DROP_REMOVE_FAILED) \
+    F(MSG_DROP_ALREADY_CONVERTED) \
     F(MSG_DROP_SUMMARY) \
+    F(MSG_DROP_FAILED_HEADING) \
+    F(MSG_DROP_SKIPPED_HEADING) \
+    F(MSG_DROP_LISTED_FILE) \
     F(MSG_DROP_KEY_WAIT)
 
 #endif

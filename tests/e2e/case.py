@@ -40,8 +40,9 @@ class Case:
 
     What must come of it: stdout and stderr (bytes; CR LF on Windows added
     by the runner), status, output (bytes, ABSENT, NOT_LOOKED_AT or
-    Checked) of the file output_name, its permission bits (mode), and the
-    files that must stay as they were (unchanged).
+    Checked) of the file output_name, its permission bits (mode), the
+    files that must stay as they were (unchanged), and the names that must
+    stand for nothing afterwards (absent: a temporary, say).
 
     How the tool is started, beyond its arguments: through a bash script
     (shell: "$@" is the command line; Linux only), under strace (trace), as
@@ -67,7 +68,7 @@ class Case:
                  output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
                  setup=None, teardown=None, cwd=None, shell=None, trace=None,
                  unprivileged=False, missing="", terminal=None, locale=None, only=None,
-                 needs=None, win_fault=None, launch=None, wine_closed=""):
+                 needs=None, win_fault=None, launch=None, wine_closed="", absent=()):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -79,6 +80,7 @@ class Case:
         self.output_name = output_name
         self.mode = mode
         self.unchanged = list(unchanged)
+        self.absent = list(absent)
         self.setup = setup
         self.teardown = teardown
         self.cwd = cwd
@@ -180,17 +182,22 @@ class WinFault:
     through stand-ins (tests/win/fault_shim.cpp), instead of the tool: with
     fault ("FUNCTION:WHEN:ACTION:NAME", SIDEHUSH_FAULT), the stand-in of
     FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
-    ERROR_ code, link=NAME, same, volume, index-high; for wmain, a count
+    ERROR_ code, link=NAME, make=NAME (a file made under NAME just before
+    the call), same, volume, index-high; for wmain, a count
     of units or arguments), and the row checks in the stand-ins' log that
     it did; logged: lines the log must hold besides (each call is logged
     with its name, disposition, access, share mode and outcome). Without a
-    fault the run only logs: a row about how a call is asked for."""
+    fault the run only logs: a row about how a call is asked for. With
+    drop, the left drop target built with the same stand-ins
+    (sidehush-silence-left_faults.exe) runs instead: its arguments are the
+    dropped names."""
 
     LOG = "fault.log"  # in the folder the run starts in
 
-    def __init__(self, fault=None, logged=()):
+    def __init__(self, fault=None, logged=(), drop=False):
         self.fault = fault
         self.logged = list(logged)
+        self.drop = drop
 
     def environment(self):
         env = {"SIDEHUSH_FAULT_LOG": self.LOG}
@@ -205,7 +212,7 @@ class WinFault:
             function, _, action, name = self.fault.split(":", 3)
             if action.startswith("ERROR_"):
                 wanted.append("injected " + action)
-            elif action.startswith("link="):
+            elif action.startswith(("link=", "make=")):
                 wanted.append("%s %s %s ok" % (function, name, action))
             elif function != "wmain":
                 wanted.append("forged " + action)

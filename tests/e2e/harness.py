@@ -129,7 +129,8 @@ def _read_until_done(proc, master, key, await_eof, deadline):
             if ended:  # what it wrote before it ended decides
                 _drain(open_fds, got)
             shown = got[_fd(proc.stdout)] if proc.stdout else got[master]
-            asks = key.prompt in shown
+            # Wine's console may wrap each character in the cursor's escapes.
+            asks = key.prompt in shown or key.prompt in wine_screen(shown)
             if asks or ended:
                 if asks and key.wait and (ended or _ends_within(proc, key.wait)):
                     notes.append("ended without waiting for a key")

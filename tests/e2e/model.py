@@ -56,18 +56,23 @@ TEXTS = {
     "read failed": "{name} を読み込めません.\n",
     "stdout write failed": "標準出力に書き込めません.\n",
     # The drop targets of the Windows zip (sidehush-silence-left.exe and
-    # sidehush-silence-right.exe): started with no name, started without
-    # sidehush.exe beside them, an output already there, the summary line
-    # and the key the window waits for.
+    # sidehush-silence-right.exe): started with no name, an output already
+    # there, a name too long, a name that is one of their outputs, the
+    # summary line, the lists of failed and skipped files after it, and the
+    # key the window waits for.
     "drop usage L": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
                      "左チャンネルを消したファイルを同じフォルダに作ります "
                      "(foo.wav なら foo-right-only.wav).\n"),
     "drop usage R": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
                      "右チャンネルを消したファイルを同じフォルダに作ります "
                      "(foo.wav なら foo-left-only.wav).\n"),
-    "drop tool failed": "{name} を起動できません.\n",
     "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
+    "drop too long": "{name} : 名前が長すぎて変換できません.\n",
+    "drop already converted": "{name} は変換してできたファイルなので、スキップします。\n",
     "drop summary": "\n変換 {converted} 件, スキップ {skipped} 件, 失敗 {failed} 件.\n",
+    "drop failed heading": "失敗したファイル:\n",
+    "drop skipped heading": "スキップしたファイル:\n",
+    "drop listed file": "  {name}\n",
     "drop key wait": "何かキーを押すと終了します.\n",
 }
 

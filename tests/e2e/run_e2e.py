@@ -45,6 +45,9 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               as the other options describe here (--exe is not needed),
               joined by ";": the build registers a --skipped-here entry for
               each of them alone
+  --list-skipped-topics
+              the same of the topics whose rows all skip here (another
+              system's): the build registers their --skipped-here entry only
 
 Every row is run whatever happened to the rows before it (a row that does
 not end within RUN_TIMEOUT is the exception: the rows after it are counted
@@ -96,6 +99,8 @@ class Here:
         self.launcher = shlex.split(args.launcher)
         self.win_launcher = os.path.abspath(args.win_launcher) if args.win_launcher else None
         self.faults_exe = os.path.abspath(args.faults_exe) if args.faults_exe else None
+        self.drop_faults_exe = (os.path.abspath(args.drop_faults_exe) if args.drop_faults_exe
+                                else None)
         self.locale_path = args.locale_path
         self.locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
         self._strace = None
@@ -120,8 +125,10 @@ class Here:
                 return MISSING, unusable
         if (case.missing or case.launch is not None) and self.windows and not self.win_launcher:
             return MISSING, "--win-launcher (tests/win/win_launch.cpp)"
-        if case.win_fault and not self.faults_exe:
+        if case.win_fault and not case.win_fault.drop and not self.faults_exe:
             return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
+        if case.win_fault and case.win_fault.drop and not self.drop_faults_exe:
+            return MISSING, "--drop-faults-exe (sidehush-silence-left_faults.exe)"
         if case.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
             return MISSING, "a UTF-8 locale for wine's terminal (LC_ALL)"
         lc_all = case.terminal and case.terminal.lc_all
@@ -306,7 +313,7 @@ def run_case(case, exe, here, reference=None):
         before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
         user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
         if case.win_fault:
-            run_exe = here.faults_exe
+            run_exe = here.drop_faults_exe if case.win_fault.drop else here.faults_exe
         command, closer = user + case.wrap + here.launcher + [run_exe] + case.args, None
         log = os.path.join(tmp, ".strace.log")
         if case.trace:
@@ -364,6 +371,9 @@ def run_case(case, exe, here, reference=None):
         for n, data in before.items():
             if open(os.path.join(d, os.fsencode(n)), "rb").read() != data:
                 failures.append("%s was changed" % n)
+        for n in case.absent:
+            if os.path.lexists(os.path.join(d, os.fsencode(n))):
+                failures.append("%s left behind" % n)
         if isinstance(case.output, NotLookedAt):
             return failures
         path = os.path.join(d, os.fsencode(case.output_name))
@@ -412,6 +422,7 @@ def main():
     parser.add_argument("--reference", default=None)
     parser.add_argument("--win-launcher", default=None)
     parser.add_argument("--faults-exe", default=None)
+    parser.add_argument("--drop-faults-exe", default=None)
     parser.add_argument("--locale-path", default=None)
     parser.add_argument("--topic", choices=list(rows.TOPICS), default=None)
     which = parser.add_mutually_exclusive_group()
@@ -422,12 +433,13 @@ def main():
     parser.add_argument("--only", default=None, help="run the rows whose name holds this")
     parser.add_argument("--list-topics", action="store_true")
     parser.add_argument("--list-skipping-topics", action="store_true")
+    parser.add_argument("--list-skipped-topics", action="store_true")
     args = parser.parse_args()
     if args.list_topics:
         print(";".join(rows.TOPICS))
         return 0
-    if args.list_skipping_topics:
-        print(";".join(topics_skipping_here(Here(args))))
+    if args.list_skipping_topics or args.list_skipped_topics:
+        print(";".join(topics_skipping_here(Here(args), every=args.list_skipped_topics)))
         return 0
     if not args.exe:
         parser.error("--exe is needed")
@@ -476,12 +488,14 @@ def main():
     return 0
 
 
-def topics_skipping_here(here):
-    """The topics with a row that skips here for a reason of the host."""
+def topics_skipping_here(here, every=False):
+    """The topics with a row that skips here for a reason of the host; with
+    every, those whose rows all skip here (another system's topic)."""
     def skips(case):
         skip = here.skip(case)
         return skip is not None and skip[0] == HOST
-    return [topic for topic in rows.TOPICS if any(skips(c) for c in rows.topic_rows(topic))]
+    which = all if every else any
+    return [topic for topic in rows.TOPICS if which(skips(c) for c in rows.topic_rows(topic))]
 
 
 if __name__ == "__main__":

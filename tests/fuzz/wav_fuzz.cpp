@@ -111,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != 0)
         return 0;
     for (int channel = 0; channel <= 1; ++channel) {
-        const int status = wavConvert(textStreamsShiftJis(), gInputPath.c_str(),
-                                      gOutputPath.c_str(), info, channel);
-        outputCheck(data, size, info, channel, status == 0);
+        const ConversionResult result =
+            wavConvert(textStreamsShiftJis(), gInputPath.c_str(), gOutputPath.c_str(),
+                       OutputMode::replaceOrCreate, info, channel);
+        outputCheck(data, size, info, channel, result == ConversionResult::converted);
     }
     return 0;
 }

@@ -101,15 +101,26 @@ struct ConvertResult {
     std::string err;
 };
 
+// The conversion's result as a status: 0 converted, -1 failed, 1 the new
+// output's name taken.
+int resultStatus(ConversionResult result)
+{
+    if (result == ConversionResult::converted)
+        return 0;
+    return result == ConversionResult::failed ? -1 : 1;
+}
+
 // Runs the conversion pass with standard error captured. Whatever the
 // outcome, it must leave open no descriptor it opened.
 ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
-                         std::uint16_t bits, std::int32_t dataSize)
+                         std::uint16_t bits, std::int32_t dataSize,
+                         OutputMode mode = OutputMode::replaceOrCreate)
 {
     const std::string before = openDescriptors();
     captureStart(stderr);
     const WavInfo info = {200, bits, 44, dataSize};
-    const int status = wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), info, 0);
+    const int status = resultStatus(
+        wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), mode, info, 0));
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
@@ -303,8 +314,9 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
         const IoCalls before = ioCallsNow();
         const WavInfo info = {200, r.bits, 44, static_cast<std::int32_t>(r.dataBytes)};
-        const int status =
-            wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), info, 0);
+        const int status = resultStatus(wavConvert(textStreamsShiftJis(), inPath.c_str(),
+                                                   outPath.c_str(), OutputMode::replaceOrCreate,
+                                                   info, 0));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(after.writes - before.writes, r.writes);
@@ -317,3 +329,82 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
 }
 
 }  // namespace
+
+bool pathExists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A new output that appears only complete: on success under its name, and
+// never a temporary left; a name already there is left as it is; on
+// failure nothing under either name.
+TEST(Convert, NewWhenCompleteLeavesTheOutputCompleteOrAbsent)
+{
+    const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes earlier = {'o', 'l', 'd'};
+    struct Row {
+        const char* name;
+        std::int32_t dataSize;  // the header's promise: 40 is more than the file holds
+        bool outputThere;       // a file already under the output's name
+        bool temporaryThere;    // a file already under the temporary's name
+        int status;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"converted", 8, false, false, 0, ""},
+        {"name taken", 8, true, false, 1, ""},
+        {"cut short", 40, false, false, -1, MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED)},
+        {"cut short, name taken at the open", 40, true, false, 1, ""},
+        {"temporary's name taken", 8, false, true, -1, nullptr},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string inPath = tempPath("new-in" + std::to_string(n) + ".wav");
+        const std::string outPath = tempPath("new-out" + std::to_string(n++) + ".wav");
+        const std::string temporary = outPath + kOutputTemporarySuffix;
+        fileWrite(inPath, canonicalWav(16, 200, samples));
+        if (r.outputThere)
+            fileWrite(outPath, earlier);
+        if (r.temporaryThere)
+            fileWrite(temporary, earlier);
+        const ConvertResult got =
+            convertRun(inPath, outPath, 16, r.dataSize, OutputMode::newWhenComplete);
+        EXPECT_EQ(got.status, r.status);
+        EXPECT_EQ(got.err, r.err != nullptr ? std::string(r.err)
+                                            : formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), outPath));
+        if (r.outputThere)
+            EXPECT_EQ(fileRead(outPath), earlier);
+        else if (r.status == 0)
+            EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {0, 0, 3, 4, 0, 0, 7, 8}));
+        else
+            EXPECT_FALSE(pathExists(outPath));
+        if (r.temporaryThere)
+            EXPECT_EQ(fileRead(temporary), earlier);
+        else
+            EXPECT_FALSE(pathExists(temporary));
+    }
+}
+
+// The output's name taken while the temporary is written (by another
+// program, say): the close leaves that file as it is, reports the name
+// taken, and deletes the temporary.
+TEST(Convert, NewWhenCompleteNeverReplacesANameTakenMeanwhile)
+{
+    const std::string inPath = tempPath("meanwhile-in.wav");
+    const std::string outPath = tempPath("meanwhile-out.wav");
+    const std::string temporary = outPath + kOutputTemporarySuffix;
+    const Bytes meanwhile = {'n', 'e', 'w'};
+    fileWrite(inPath, canonicalWav(16, 200, {1, 2, 3, 4}));
+    std::FILE* out = nullptr;
+    ASSERT_EQ(outputFileOpen(outPath.c_str(), inPath.c_str(), OutputMode::newWhenComplete, &out),
+              OutputOpen::opened);
+    EXPECT_TRUE(pathExists(temporary));
+    EXPECT_GE(std::fputs("converted", out), 0);
+    fileWrite(outPath, meanwhile);
+    EXPECT_EQ(outputFileClose(out, outPath.c_str(), OutputMode::newWhenComplete),
+              OutputClose::nameTaken);
+    EXPECT_EQ(fileRead(outPath), meanwhile);
+    EXPECT_FALSE(pathExists(temporary));
+}

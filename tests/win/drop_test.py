@@ -12,23 +12,28 @@ that way). Every byte the user sees is checked: standard output and standard
 error, the summary line, the exit status, every file of the folder after
 the run; and the window must wait for a key, fed on standard input. Each
 converted file is compared with the silenced samples worked out here and,
-given --reference (a native Linux build), with the file that build writes.
+given --reference (a native Linux build), with the file that build writes. A folder holding
+anything else after a drop (a temporary left behind, a partial output)
+fails the check.
 """
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from model import (U8, announce, converted_file, data_entry, fmt_entry,  # noqa: E402
-                   fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
+from model import (U8, announce, canonical_header, converted_file,  # noqa: E402
+                   data_entry, fmt_entry, fmt_fields, ramp, refusal, report, success_stdout,
+                   text, title, wav)
 from harness import Key, Tally, crlf, run_bounded, run_started, wine_screen  # noqa: E402
 
-# The longest a drop may take (a few runs of sidehush.exe under wine).
+# The longest a drop may take.
 RUN_TIMEOUT = 60
 # How long a target must still be there after its last line: a target that
 # does not wait for a key has ended by then.
@@ -37,7 +42,8 @@ KEY_WAIT_SECONDS = 1.0
 LEFT = "sidehush-silence-left.exe"
 RIGHT = "sidehush-silence-right.exe"
 TOOL = "sidehush.exe"
-# The letter each target gives sidehush.exe, and the side its outputs keep.
+# The channel each target silences, as sidehush's letter, and the side its
+# outputs keep.
 SIDES = {LEFT: ("L", "right"), RIGHT: ("R", "left")}
 
 
@@ -72,6 +78,15 @@ def input_file(seed, channels=2, width=2):
     return wav(samples(seed, channels, width), fields=fields(channels, width))
 
 
+# The data size a cut-short file's header promises: twice what it holds.
+CUT_SHORT_SIZE = FRAMES * 4 * 2
+
+
+def cut_short_file(seed):
+    """A recording whose header promises more data than the file holds."""
+    return wav(samples(seed), fields=fields(), data_size=CUT_SHORT_SIZE)
+
+
 def silenced_file(seed, letter):
     """What sidehush writes for input_file(seed): the channel the letter
     names silenced."""
@@ -95,11 +110,11 @@ def win_path(path):
 class Dropped:
     """One dropped name and what must become of it: "converted" (the good
     stereo file given), "skipped" (an output is already there: one for
-    either side, neither a WAV), "mono", "24-bit", "not a WAV", or
-    "folder" (a folder, named with a
-    trailing backslash as a drive's root is: the backslash before the
-    closing quote sidehush.exe gets must be doubled), or "no tool" (a good
-    file dropped on a target without sidehush.exe beside it)."""
+    either side, neither a WAV), "already converted" (a good file whose name
+    ends in a target's suffix: skipped, nothing made), "mono", "24-bit",
+    "not a WAV", "cut short" (its header promises more data than it holds:
+    fails, nothing left), or "folder" (a folder, named with a trailing
+    backslash as a drive's root is)."""
 
     def __init__(self, name, kind="converted", seed=0):
         self.name = name
@@ -107,19 +122,27 @@ class Dropped:
         self.seed = seed
 
 
-def expected_streams(target, exe_folder, folder, item):
-    """What sidehush.exe and the target print for one item, on standard
-    output and on standard error."""
+def expected_streams(target, folder, item):
+    """What the target prints for one item (the conversion's report and
+    messages, as sidehush.exe's, and its own), on standard output and on
+    standard error."""
     letter, kept = SIDES[target]
     path = win_path(os.path.join(folder, item.name))
     out_path = win_path(os.path.join(folder, output_name(item.name, kept)))
     if item.kind == "folder":
         return announce(letter), text("reader open failed", name=shown(path + "\\"))
-    if item.kind == "no tool":
-        tool = win_path(os.path.join(exe_folder, TOOL))
-        return b"", text("drop tool failed", name=shown(tool))
+    if item.kind == "already converted":
+        return b"", text("drop already converted", name=shown(path))
+    # The report comes first, as sidehush.exe prints it; the output's name
+    # is found taken when it is opened.
     if item.kind == "skipped":
-        return b"", text("drop exists", name=shown(out_path))
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields()),
+                                          data_entry(FRAMES * 4)),
+                text("drop exists", name=shown(out_path)))
+    if item.kind == "cut short":
+        return (announce(letter) + report(shown(path), fmt_entry(16, fields()),
+                                          data_entry(CUT_SHORT_SIZE)),
+                text("data write failed"))
     if item.kind == "not a WAV":
         return announce(letter) + title(shown(path)), text("not riff")
     if item.kind == "mono":
@@ -144,6 +167,8 @@ def lay_out(folder, item):
         kept[item.name] = input_file(item.seed, channels=1)
     elif item.kind == "24-bit":
         kept[item.name] = input_file(item.seed, width=3)
+    elif item.kind == "cut short":
+        kept[item.name] = cut_short_file(item.seed)
     else:
         kept[item.name] = input_file(item.seed)
     if item.kind == "skipped":
@@ -154,6 +179,20 @@ def lay_out(folder, item):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     return kept
+
+
+SKIPPED_KINDS = ("skipped", "already converted")
+
+
+def listed(heading, folder, items):
+    """The list after the summary: the heading, then each item's name as
+    dropped, one a line; nothing when there are none."""
+    if not items:
+        return b""
+    return text(heading) + b"".join(
+        text("drop listed file", name=shown(win_path(os.path.join(folder, i.name))
+                                            + ("\\" if i.kind == "folder" else "")))
+        for i in items)
 
 
 def reference_output(reference, data, letter, cache={}):
@@ -207,15 +246,17 @@ def drop(wine, target, items, reference, exe_folder=None, must_wait=False):
 
         want_out, want_err = b"", b""
         for item in items:
-            o, e = expected_streams(target, exe_folder, files, item)
+            o, e = expected_streams(target, files, item)
             want_out += o
             want_err += e
-        count = lambda kinds: sum(1 for i in items if i.kind in kinds)
-        converted = count(("converted",))
-        skipped = count(("skipped",))
-        failed = len(items) - converted - skipped
-        want_out = crlf(want_out + text("drop summary", converted=converted, skipped=skipped,
-                                        failed=failed) + KEY_WAIT)
+        skipped_items = [i for i in items if i.kind in SKIPPED_KINDS]
+        failed_items = [i for i in items if i.kind not in SKIPPED_KINDS + ("converted",)]
+        converted = len(items) - len(skipped_items) - len(failed_items)
+        want_out = crlf(want_out + text("drop summary", converted=converted,
+                                        skipped=len(skipped_items), failed=len(failed_items))
+                        + listed("drop failed heading", files, failed_items)
+                        + listed("drop skipped heading", files, skipped_items) + KEY_WAIT)
+        failed = len(failed_items)
         want_err = crlf(want_err)
         if out != want_out:
             failures.append("stdout\n  got  %r\n  want %r" % (out, want_out))
@@ -260,8 +301,12 @@ AWKWARD_NAMES = [
     "a^b.wav", "a!b!.wav", "(take 1).wav", "a)b(.wav", "café.wav", "한국어.wav",
     "\U0001F3B5.wav", "A & B (2), x=1; 50% ^!OS! é.wav",
     # The naming rule: ".wav" in any letter case goes, any other name keeps
-    # its whole self.
-    "LOUD.WAV", "take.wave", "twice.wav.wav",
+    # its whole self. A file named just ".wav" gives "-right-only.wav": the
+    # ending goes whatever precedes it, so no output's name holds ".wav"
+    # before its suffix.
+    "LOUD.WAV", "take.wave", "twice.wav.wav", ".wav", ".WAV",
+    # Near a target's suffix without being one.
+    "right-only.wav", "x-right-only.wave", "x-right-onlyy.wav",
 ]
 
 
@@ -284,6 +329,20 @@ def rows():
                   [Dropped("x.wav", seed=105), Dropped("y é.wav", seed=106),
                    Dropped("done.wav", "skipped", seed=107)],
                   {"must_wait": True}))
+    # A whole folder selected after an earlier run drops the outputs too.
+    for target in (LEFT, RIGHT):
+        table.append(("names that are either target's output: skipped, nothing made (%s)"
+                      % target, target,
+                      [Dropped("a-right-only.wav", "already converted", seed=110),
+                       Dropped("b-left-only.wav", "already converted", seed=111),
+                       Dropped("C-Right-Only.WAV", "already converted", seed=112),
+                       Dropped("d.wav", seed=113)], {}))
+    # Nothing stays under the output's name, nor a temporary: the second
+    # drop of the same file fails as the first did, never "skipped".
+    table.append(("header promising more data than the file holds, dropped twice: fails "
+                  "twice, nothing left", RIGHT,
+                  [Dropped("cut short.wav", "cut short", seed=114),
+                   Dropped("cut short.wav", "cut short", seed=114)], {"must_wait": True}))
     return table
 
 
@@ -304,25 +363,26 @@ def usage_run(wine, target):
         return failures
 
 
-def tool_missing_run(wine, reference):
-    """A target without sidehush.exe beside it says so for each file, and
-    leaves nothing behind."""
+def alone_run(wine, reference, target):
+    """A target copied alone into an empty folder (the desktop, SendTo)
+    converts as it does beside sidehush.exe."""
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-alone-") as alone:
-        shutil.copy(os.path.join(INSTALLED, LEFT), alone)
-        return drop(wine, LEFT, [Dropped("lonely.wav", "no tool")], reference,
+        shutil.copy(os.path.join(INSTALLED, target), alone)
+        return drop(wine, target, [Dropped("lonely.wav", seed=120),
+                                   Dropped("kept.wav", "skipped", seed=121)], reference,
                     exe_folder=alone)
 
 
 # ---------------------------------------------------------------- a console
 
-def run_on_console(wine, exe, args, cwd):
+def run_on_console(wine, exe, args, cwd, prompt=None):
     """Runs the target with all three streams on a new pseudo-terminal, wide
     enough that wine's console wraps no line, which wine makes a console of:
-    the text the target and sidehush.exe write to it arrives as UTF-8. Once
-    the target asks for a key, one key is typed, without Enter; made again
-    while wine did not start it. (screen, status, failures); status None
-    when it did not end in time."""
-    prompt = text("drop key wait", U8).rstrip(b"\n")
+    the text the target writes to it arrives as UTF-8. Once the target asks
+    for a key (the screen shows prompt, by default the targets' own), one
+    key is typed, without Enter; made again while wine did not start it.
+    (screen, status, failures); status None when it did not end in time."""
+    prompt = prompt or text("drop key wait", U8).rstrip(b"\n")
     ran = run_started(lambda: run_bounded([wine, exe] + args, cwd, terminal="oe", columns=1000,
                                           key=Key(prompt, b"x", KEY_WAIT_SECONDS),
                                           await_eof=False, timeout=RUN_TIMEOUT), windows=True)
@@ -336,16 +396,18 @@ def console_screen(path, done):
     done's output is already there: UTF-8, names as they are."""
     u8 = lambda name: name.encode(U8)
     out_path = path[:-4] + "-right-only.wav"
-    return (success_stdout(u8(path), u8(out_path), "L", fmt_entry(16, fields(), U8),
-                           data_entry(FRAMES * 4, U8), form=U8)
+    entries = (fmt_entry(16, fields(), U8), data_entry(FRAMES * 4, U8))
+    return (success_stdout(u8(path), u8(out_path), "L", *entries, form=U8)
+            + announce("L", U8) + report(u8(done), *entries, form=U8)
             + text("drop exists", U8, name=u8(done[:-4] + "-right-only.wav"))
             + text("drop summary", U8, converted=1, skipped=1, failed=0)
+            + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done))
             + text("drop key wait", U8))
 
 
 def console_run(wine):
     """On a console (as Explorer opens one) the messages are Unicode, names
-    exactly as dropped, sidehush.exe's among them; one key closes the
+    exactly as dropped, the conversion's among them; one key closes the
     window, and it is not echoed."""
     failures = console_try(wine)
     # Under load, wine now and then gives the program no console at all:
@@ -388,6 +450,70 @@ def console_try(wine):
     return failures
 
 
+# ---------------------------------------------------------------- a long run
+
+# A file whose conversion lasts long enough to kill the target while it
+# writes: a quarter of a GiB of samples, all zero (a sparse file, made in no
+# time).
+BIG_DATA = 256 << 20
+
+
+def big_file(path):
+    with open(path, "wb") as f:
+        f.write(canonical_header(BIG_DATA, 16, RATE))
+        f.truncate(44 + BIG_DATA)
+
+
+def early_key_run(wine, helper):
+    """A key pressed while the files convert waits in the console's input
+    buffer: the targets' final wait discards it and waits for the next one.
+    Wine's console reads its terminal only when a program asks for input, so
+    a key typed on the terminal early never reaches that buffer before the
+    wait: the helper puts one there itself (tests/win/key_wait_test.cpp)
+    and then waits as the targets do."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        screen, status, failures = run_on_console(wine, helper, [], tmp, prompt=b"ready")
+        if status is None:
+            return ["no exit within %d s" % RUN_TIMEOUT]
+        if screen != b"ready\ndone\n":
+            failures.append("console\n  got  %r\n  want %r" % (screen, b"ready\ndone\n"))
+        if status != 0:
+            failures.append("status %d, want 0" % status)
+    return failures
+
+
+def killed_run(wine):
+    """The target killed while it writes (as when its console window is
+    closed) leaves nothing: the temporary, marked for deletion as it is
+    made, goes with the process, and the output's name was never given."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-drop-") as tmp:
+        big_file(os.path.join(tmp, "long.wav"))
+        temporary = os.path.join(tmp, "long-right-only.wav.sidehush-tmp")
+        proc = subprocess.Popen([wine, os.path.join(INSTALLED, LEFT),
+                                 win_path(os.path.join(tmp, "long.wav"))], cwd=tmp,
+                                start_new_session=True, stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + RUN_TIMEOUT
+        # Killed once a mebibyte of samples is written: mid-write.
+        written = lambda: os.path.exists(temporary) and os.path.getsize(temporary) >= 1 << 20
+        while not written() and proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.002)
+        seen = written()
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        if not seen:
+            return ["no temporary seen being written (status %r)" % proc.returncode]
+        # Wine's server closes the killed process's handles, which deletes
+        # the marked file, once it notices the end.
+        left = None
+        while time.monotonic() < deadline:
+            left = sorted(set(os.listdir(tmp)) - {"long.wav"})
+            if not left:
+                return []
+            time.sleep(0.1)
+        return ["left behind: %r" % left]
+
+
 INSTALLED = None
 
 
@@ -398,6 +524,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--wine", required=True)
     parser.add_argument("--reference")
+    parser.add_argument("--key-wait-helper", required=True,
+                        help="tests/win/key_wait_test.cpp built")
     parser.add_argument("--only", help="run the checks whose label holds this text")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="sidehush-drop-zip-") as prefix:
@@ -413,8 +541,12 @@ def main():
         checks += [("no names (a double click): %s" % t, lambda t=t: usage_run(args.wine, t))
                    for t in (LEFT, RIGHT)]
         checks.append(("console: Unicode text, one key", lambda: console_run(args.wine)))
-        checks.append(("no sidehush.exe beside the target",
-                       lambda: tool_missing_run(args.wine, args.reference)))
+        checks.append(("console: a key pressed before the wait does not end it",
+                       lambda: early_key_run(args.wine, args.key_wait_helper)))
+        checks.append(("killed while it writes: nothing left, neither output nor temporary",
+                       lambda: killed_run(args.wine)))
+        checks += [("alone in an empty folder: %s" % t,
+                    lambda t=t: alone_run(args.wine, args.reference, t)) for t in (LEFT, RIGHT)]
         tally = Tally("drop")
         for label, check in checks:
             if args.only and args.only not in label:

@@ -17,9 +17,14 @@
 //                   identity the call before it read (of another file)
 //   volume          as same, but on another volume (serial number + 1)
 //   index-high      as same, but the high half of the file index + 1
-// and, with FUNCTION wmain (NAME empty): the tool is handed, after the
-// program's name, WHEN arguments "a" (args=WHEN), or an input name of WHEN
-// characters U+3042 and the output name "out.wav" (units=WHEN).
+//   make=FILE       SetFileInformationByHandle: a file FILE (in the folder
+//                   the run started in) is made just before the call, as
+//                   if another program made it meanwhile; the call is then
+//                   made
+// and, with FUNCTION wmain (NAME empty): the tool is handed WHEN arguments
+// "a" (args=WHEN), or an input name of WHEN characters U+3042 and the name
+// "out.wav" (units=WHEN), after a program name of its own, "faults.exe", so
+// that the room they take does not depend on the folder the build is in.
 //
 // SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
 // on any file: the function, the name (characters beyond ASCII as {U+XXXX},
@@ -362,8 +367,25 @@ BOOL WINAPI faultSetEndOfFile(HANDLE h)
 BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                             DWORD size)
 {
-    if (injected("SetFileInformationByHandle", handleName(h), ""))
+    const char* function = "SetFileInformationByHandle";
+    const bool due = faultDue(function, handleName(h));
+    DWORD error = 0;
+    if (due && errorNamed(gFault.action, &error)) {
+        char what[128];
+        std::snprintf(what, sizeof what, "injected %s", gFault.action);
+        logLine(function, handleName(h), "", what);
+        SetLastError(error);
         return FALSE;
+    }
+    if (due && std::strncmp(gFault.action, "make=", 5) == 0) {
+        std::FILE* made = std::fopen(gFault.action + 5, "wb");
+        const bool written = made != nullptr && std::fputs("made meanwhile", made) >= 0;
+        const bool closed = made != nullptr && std::fclose(made) == 0;
+        char what[kNameUnits + 64];
+        std::snprintf(what, sizeof what, "%s %s", gFault.action,
+                      written && closed ? "ok" : "failed");
+        logLine(function, handleName(h), "", what);
+    }
     const BOOL ok = SetFileInformationByHandle(h, kind, info, size);
     char text[64];
     logLine("SetFileInformationByHandle", handleName(h), "", outcome(ok != 0, text, sizeof text));
@@ -377,6 +399,7 @@ constexpr unsigned long kUnitsMost = 300000;
 wchar_t* gArgv[kArgsMost + 3];
 wchar_t gLong[kUnitsMost + 1];
 wchar_t gA[] = L"a";
+wchar_t gProgram[] = L"faults.exe";
 wchar_t gOut[] = L"out.wav";
 
 }  // namespace
@@ -388,7 +411,7 @@ int wmain(int argc, wchar_t** argv)
         return faultWmain(argc, argv);
     const unsigned long most = std::strcmp(f.action, "units") == 0 ? kUnitsMost : kArgsMost;
     const unsigned long count = f.when < most ? f.when : most;
-    gArgv[0] = argv[0];
+    gArgv[0] = gProgram;
     int made = 1;
     if (std::strcmp(f.action, "args") == 0) {
         for (unsigned long i = 0; i < count; ++i)

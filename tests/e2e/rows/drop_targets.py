@@ -1,0 +1,80 @@
+"""The drop targets' own paths on Windows, through the left target built with
+the Windows calls' stand-ins (sidehush-silence-left_faults.exe): the new
+output's name looked up, its temporary created and marked for deletion,
+then unmarked and renamed to the output's name without replacing anything.
+Whatever fails, nothing stands under the output's name and no temporary is
+left; the messages name the output, the file the user would see."""
+from case import ABSENT, Case, WinFault
+from model import (announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp, report,
+                   success_stdout, text, wav)
+
+SAMPLES = ramp(64)
+INPUT = wav(SAMPLES)
+ENTRIES = (fmt_entry(16, fmt_fields()), data_entry(len(SAMPLES)))
+REPORT = announce("L") + report("in.wav", *ENTRIES)
+# The left target given in.wav: its output, and the temporary that output
+# is written under until it is complete.
+OUTPUT = "in-right-only.wav"
+TEMPORARY = OUTPUT + ".sidehush-tmp"
+DELETE_ACCESS = "OPEN_EXISTING access=00010000"  # DELETE: opened to be deleted at its close
+
+
+def drop_end(converted=0, skipped=(), failed=()):
+    """What the target prints after the files: the summary, the lists of
+    the failed and the skipped names, the key prompt."""
+    out = text("drop summary", converted=converted, skipped=len(skipped), failed=len(failed))
+    for heading, names in (("drop failed heading", failed), ("drop skipped heading", skipped)):
+        if names:
+            out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
+    return out + text("drop key wait")
+
+
+def failed_drop(name, fault, stderr, logged=(), end=None, **expected):
+    """A drop of in.wav on the left target that does not convert."""
+    expected.setdefault("status", 255)
+    expected.setdefault("output", ABSENT)
+    return Case(name, ["in.wav"], {"in.wav": INPUT},
+                stdout=REPORT + (end or drop_end(failed=["in.wav"])), stderr=stderr,
+                output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
+                win_fault=WinFault(fault, logged, drop=True), **expected)
+
+
+def rows():
+    open_failed = text("open failed", name=OUTPUT)
+    write_failed = text("write failed", name=OUTPUT)
+    long_name = "\u3042" * 32750
+    converted_out = converted_file(SAMPLES, 16, 200, 0)
+    return [
+        failed_drop("drop: the output's name cannot be looked up: cannot open",
+                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + OUTPUT, open_failed),
+        failed_drop("drop: the temporary cannot be created: cannot open, nothing made",
+                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + TEMPORARY, open_failed),
+        failed_drop("drop: the temporary cannot be marked for deletion: deleted by its name",
+                    "SetFileInformationByHandle:1:ERROR_ACCESS_DENIED:" + TEMPORARY,
+                    open_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+        failed_drop("drop: the mark cannot be taken back: deleted at its close",
+                    "SetFileInformationByHandle:2:ERROR_ACCESS_DENIED:" + TEMPORARY,
+                    write_failed),
+        failed_drop("drop: the rename fails: marked again, deleted at its close",
+                    "SetFileInformationByHandle:3:ERROR_ACCESS_DENIED:" + TEMPORARY,
+                    write_failed),
+        failed_drop("drop: the rename and the mark again both fail: deleted by its name",
+                    "SetFileInformationByHandle:3+:ERROR_ACCESS_DENIED:" + TEMPORARY,
+                    write_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+        # Another program makes a file under the output's name while the
+        # conversion runs: it stays as it is, the input counts as skipped.
+        failed_drop("drop: the output's name taken just before the rename: skipped, the file "
+                    "there kept", "SetFileInformationByHandle:3:make=%s:%s" % (OUTPUT, TEMPORARY),
+                    text("drop exists", name=OUTPUT), end=drop_end(skipped=["in.wav"]),
+                    status=0, output=b"made meanwhile"),
+        # A name Windows cannot take with the suffix and the temporary's
+        # after it: said so, and the next file is converted all the same.
+        Case("drop: a name too long for its output: said so, the next file converted", [],
+             {"out.wav": INPUT},
+             stdout=(success_stdout("out.wav", "out-right-only.wav", "L", *ENTRIES)
+                     + drop_end(converted=1, failed=[long_name.encode("cp932")])),
+             stderr=text("drop too long", name=long_name.encode("cp932")), status=255,
+             output=converted_out, output_name="out-right-only.wav", unchanged=["out.wav"],
+             absent=["out-right-only.wav.sidehush-tmp"],
+             win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"], drop=True)),
+    ]
