@@ -198,46 +198,11 @@ void temporaryRemoveByName(const char* temporaryPath)
         CloseHandle(h);
 }
 
-bool startsWith(const wchar_t* s, const wchar_t* prefix)
-{
-    return std::wcsncmp(s, prefix, std::wcslen(prefix)) == 0;
-}
-
-// prefix, then rest, into out (kWinPathUnits units). false when it does not
-// fit.
-bool nameJoin(const wchar_t* prefix, const wchar_t* rest, wchar_t* out)
-{
-    const std::size_t prefixUnits = std::wcslen(prefix);
-    const std::size_t restUnits = std::wcslen(rest);
-    if (prefixUnits + restUnits + 1 > kWinPathUnits)
-        return false;
-    std::wmemcpy(out, prefix, prefixUnits);
-    std::wmemcpy(out + prefixUnits, rest, restUnits + 1);
-    return true;
-}
-
-// The WTF-8 name as the NT form of its full path (\??\C:\..., \??\UNC\...):
-// FileRenameInfo hands its name to the kernel as it is, which takes a full
-// name in that form only, not in any of the Win32 forms. false when it
-// cannot be made.
-bool ntFullName(const char* path, wchar_t* out)
+// The WTF-8 name in the form FileRenameInfo takes (host/win_names.h).
+bool nameForRename(const char* path, wchar_t* out)
 {
     wchar_t wide[kWinPathUnits];
-    if (!winNameWiden(path, wide, kWinPathUnits))
-        return false;
-    if (startsWith(wide, L"\\??\\") || startsWith(wide, L"\\\\?\\"))
-        return nameJoin(L"\\??\\", wide + 4, out);
-    wchar_t full[kWinPathUnits];
-    const DWORD length = GetFullPathNameW(wide, kWinPathUnits, full, nullptr);
-    if (length == 0 || length >= kWinPathUnits)
-        return false;
-    if (full[0] != L'\0' && full[1] == L':')
-        return nameJoin(L"\\??\\", full, out);
-    if (startsWith(full, L"\\\\.\\") || startsWith(full, L"\\\\?\\"))
-        return nameJoin(L"\\??\\", full + 4, out);
-    if (startsWith(full, L"\\\\"))
-        return nameJoin(L"\\??\\UNC\\", full + 2, out);
-    return false;
+    return winNameWiden(path, wide, kWinPathUnits) && winPathForRename(wide, out, kWinPathUnits);
 }
 
 // Renames the open file to the output's name, never replacing a file there
@@ -245,7 +210,7 @@ bool ntFullName(const char* path, wchar_t* out)
 bool renameWithoutReplacing(HANDLE h, const char* outputPath)
 {
     wchar_t name[kWinPathUnits];
-    if (!ntFullName(outputPath, name)) {
+    if (!nameForRename(outputPath, name)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }

@@ -227,6 +227,23 @@ bool winPathForOpen(const wchar_t* path, wchar_t* out, std::size_t capacity)
     return joined(L"", full, out, capacity);
 }
 
+bool winPathForRename(const wchar_t* path, wchar_t* out, std::size_t capacity)
+{
+    if (startsWith(path, L"\\??\\") || startsWith(path, L"\\\\?\\"))
+        return joined(L"\\??\\", path + 4, out, capacity);
+    wchar_t full[kWinPathUnits];
+    const DWORD length = GetFullPathNameW(path, kWinPathUnits, full, nullptr);
+    if (length == 0 || length >= kWinPathUnits)
+        return false;
+    if (full[0] != L'\0' && full[1] == L':')
+        return joined(L"\\??\\", full, out, capacity);
+    if (startsWith(full, L"\\\\.\\") || startsWith(full, L"\\\\?\\"))
+        return joined(L"\\??\\", full + 4, out, capacity);
+    if (startsWith(full, L"\\\\"))
+        return joined(L"\\??\\UNC\\", full + 2, out, capacity);
+    return false;
+}
+
 void winNameShown(const char* name, char* out, std::size_t capacity)
 {
     if (capacity == 0)

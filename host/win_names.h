@@ -31,6 +31,13 @@ bool winNameWiden(const char* name, wchar_t* out, std::size_t capacity);
 // taken as it is. false when the result does not fit in capacity units.
 bool winPathForOpen(const wchar_t* path, wchar_t* out, std::size_t capacity);
 
+// The NT form of the UTF-16 path's full name (\??\C:\..., \??\UNC\...), the
+// one form a rename through a handle (FileRenameInfo) takes for a full
+// name: the kernel gets it as it is, and takes none of the Win32 forms. A
+// path that starts with \\?\ or \??\ keeps what follows, behind \??\. false
+// when it cannot be made or does not fit in capacity units.
+bool winPathForRename(const wchar_t* path, wchar_t* out, std::size_t capacity);
+
 // The WTF-8 name as code page 932 bytes, '?' for each character that code
 // page cannot hold exactly (no best-fit look-alike), NUL-terminated and cut
 // to fit capacity bytes.

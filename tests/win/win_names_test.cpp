@@ -134,6 +134,42 @@ void pathForOpenTests()
     check(!winPathForOpen(path, got, 200), "too long for the buffer: refused");
 }
 
+// A rename through a handle takes the NT form of a full name: a drive
+// path, a UNC path and a prefixed one each behind \??\, a relative one
+// resolved first.
+void pathForRenameTests()
+{
+    static wchar_t got[kWinPathUnits];
+    static wchar_t want[kWinPathUnits];
+    const struct {
+        const wchar_t* path;
+        const wchar_t* want;
+    } rows[] = {
+        {L"C:\\rec\\in-right-only.wav", L"\\??\\C:\\rec\\in-right-only.wav"},
+        {L"C:\\rec\\..\\in.wav", L"\\??\\C:\\in.wav"},
+        {L"\\\\server\\share\\in.wav", L"\\??\\UNC\\server\\share\\in.wav"},
+        {L"\\\\?\\C:\\in.wav", L"\\??\\C:\\in.wav"},
+        {L"\\??\\C:\\in.wav", L"\\??\\C:\\in.wav"},
+    };
+    for (const auto& row : rows) {
+        check(winPathForRename(row.path, got, kWinPathUnits), "rename form made");
+        checkWide(got, row.want, "rename form");
+    }
+    // A relative name: the current folder's full name in front of it.
+    GetCurrentDirectoryW(kWinPathUnits, want);
+    const wchar_t* base = want[1] == L':' ? L"\\??\\" : L"";
+    static wchar_t folder[kWinPathUnits];
+    std::wcscpy(folder, want);
+    std::wcscpy(want, base);
+    std::wcscat(want, folder);
+    if (want[std::wcslen(want) - 1] != L'\\')
+        std::wcscat(want, L"\\");
+    std::wcscat(want, L"in.wav");
+    check(winPathForRename(L"in.wav", got, kWinPathUnits), "relative rename form made");
+    checkWide(got, want, "relative name resolved behind \\??\\");
+    check(!winPathForRename(L"C:\\rec\\in.wav", got, 10), "too long for the buffer: refused");
+}
+
 void nameTests()
 {
     static char narrow[kWinPathBytes];
@@ -249,6 +285,7 @@ void consoleTextTests()
 int main()
 {
     pathForOpenTests();
+    pathForRenameTests();
     nameTests();
     consoleTextTests();
     if (gFailures == 0)
