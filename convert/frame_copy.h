@@ -33,10 +33,11 @@ std::uint32_t wavFrameCount(std::int32_t dataSize, std::uint16_t bytesPerSample)
 int wavDataWrite(std::FILE* in, std::FILE* out, std::int64_t dataOffset, std::int32_t dataSize,
                  std::uint16_t bytesPerSample, int channel);
 
-// The batch loop of both widths: copies frameCount frames of frameSize bytes from
-// the stream's position, each sample number channel made of silence bytes,
-// through the given silencing loop (convert/silence_loops.h; the frame loops
-// take the fastest the CPU runs, the tests each one). 0 or -1 as above.
+// The batch loop of both widths: copies frameCount frames of frameSize
+// bytes from the stream's position, each sample number channel made of
+// silence bytes, through the given silencing loop (convert/silence_loops.h;
+// the frame loops take the fastest the CPU runs, the tests each one). 0 or
+// -1 as above.
 int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out,
                std::uint32_t frameCount, std::size_t frameSize, int channel, std::uint8_t silence);
 

@@ -2,9 +2,10 @@
 // each message in the form its reader wants. Where a stream is a terminal, a
 // person reads it, in the terminal's own encoding; everywhere else (pipes,
 // files, a terminal whose locale is not UTF-8) a program or a file does, and
-// gets the Shift_JIS bytes, which scripts and stored logs compare. Standard output and
-// standard error are decided apart: `2>log` keeps the bytes in the log while
-// the terminal shows text. The messages themselves are in text/messages.h.
+// gets the Shift_JIS bytes, which scripts and stored logs compare. Standard
+// output and standard error are decided apart: `2>log` keeps the bytes in
+// the log while the terminal shows text. The messages themselves are in
+// text/messages.h.
 #ifndef SIDEHUSH_HOST_TEXT_OUT_H
 #define SIDEHUSH_HOST_TEXT_OUT_H
 
