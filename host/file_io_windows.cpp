@@ -209,19 +209,19 @@ bool nameForRename(const char* path, wchar_t* out)
 // (ReplaceIfExists FALSE: the call fails with ERROR_ALREADY_EXISTS).
 bool renameWithoutReplacing(HANDLE h, const char* outputPath)
 {
-    wchar_t name[kWinPathUnits];
-    if (!nameForRename(outputPath, name)) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    const std::size_t units = std::wcslen(name);
+    // The name is made in place, in the record's trailing array, which the
+    // buffer extends to a whole name's room.
     alignas(FILE_RENAME_INFO) unsigned char buffer[sizeof(FILE_RENAME_INFO) +
                                                    kWinPathUnits * sizeof(wchar_t)];
     FILE_RENAME_INFO* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer);
+    if (!nameForRename(outputPath, rename->FileName)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     rename->ReplaceIfExists = FALSE;
     rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(units * sizeof(wchar_t));
-    std::wmemcpy(rename->FileName, name, units + 1);
+    rename->FileNameLength =
+        static_cast<DWORD>(std::wcslen(rename->FileName) * sizeof(wchar_t));
     return SetFileInformationByHandle(h, FileRenameInfo, rename, sizeof buffer) != 0;
 }
 
