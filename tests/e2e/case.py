@@ -179,17 +179,21 @@ class Trace:
     folder the run starts in): with error and
     when, strace makes the call fail (inject=CALL:error=ERR:when=WHEN, WHEN
     counting the calls on that file: "3", "2+") and the row checks in the
-    log that it did fail; with calls, the run must make exactly that many.
+    log that it did fail; with delay (seconds) and when instead, strace
+    holds that call that long before it starts (a gap in which the row's
+    setup changes a file) and the row checks that it did; with calls, the
+    run must make exactly that many.
 
     The call must be traced to be injected: with strace 6.1, an inject on a
     call left out by -e trace= (trace=none, say) injects nothing."""
 
-    def __init__(self, call, path, error=None, when=None, calls=None):
+    def __init__(self, call, path, error=None, when=None, calls=None, delay=None):
         self.call = call
         self.path = path
         self.error = error
         self.when = when
         self.calls = calls
+        self.delay = delay
 
     def prefix(self, folder, log):
         # -P matches a name as the tool passes it (relative here), and a
@@ -206,6 +210,9 @@ class Trace:
                    "-e", "trace=" + self.call]
         if self.error:
             command += ["-e", "inject=%s:error=%s:when=%s" % (self.call, self.error, self.when)]
+        if self.delay:
+            command += ["-e", "inject=%s:delay_enter=%d:when=%s"
+                        % (self.call, self.delay * 1000000, self.when)]
         return command
 
     def log_problem(self, log):
@@ -218,6 +225,8 @@ class Trace:
                 if any(re.match(r"\d+ +%s\(" % name, line) for name in names)]
         if self.error and not any("(INJECTED)" in line for line in made):
             return "strace injected nothing: no %s on %s failed" % (self.call, self.path)
+        if self.delay and not any("(DELAYED)" in line for line in made):
+            return "strace delayed nothing: no %s on %s was held" % (self.call, self.path)
         if self.calls is not None and len(made) != self.calls:
             return "%d %s calls on %s, want %d" % (len(made), self.call, self.path, self.calls)
         return None

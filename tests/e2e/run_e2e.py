@@ -75,6 +75,7 @@ registered only where rows do.
 """
 import argparse
 import contextlib
+import gzip
 import os
 import shlex
 import shutil
@@ -155,7 +156,8 @@ class Here:
             if self.locale_path:
                 return HOST, "%s is made for the host's byte order" % lc_all
             if self.made_locale_path(lc_all) is None:
-                return MISSING, "localedef, which cannot make %s here" % lc_all
+                return MISSING, ("localedef, which cannot make %s (codeset %s) here"
+                                 % (lc_all, MADE_LOCALES[lc_all][2]))
         return None
 
     def installed(self):
@@ -181,28 +183,48 @@ class Here:
 
     def made_locale_path(self, locale):
         """The folder holding the locale, made on first use (it goes when the
-        table ends); None when localedef cannot make it."""
+        table ends); None when localedef cannot make it, or when the locale
+        made does not report its codeset (locale charmap)."""
         if self._made_locales is None:
             self._made_locales = tempfile.TemporaryDirectory(prefix="sidehush-e2e-locales-")
-        path = os.path.join(self._made_locales.name, locale)
+        folder = self._made_locales.name
+        path = os.path.join(folder, locale)
+        source, charmap, codeset = MADE_LOCALES[locale]
         if not os.path.isdir(path):
-            source, charset = MADE_LOCALES[locale]
             try:
-                made = subprocess.run(["localedef", "-i", source, "-f", charset, path],
+                made = subprocess.run(["localedef", "-i", source, "-f",
+                                       charmap(folder) if callable(charmap) else charmap, path],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                       timeout=RUN_TIMEOUT)
             except OSError:
                 return None
             if made.returncode not in (0, 1) or not os.path.isdir(path):
                 return None
-        return self._made_locales.name
+        reported = subprocess.run(["locale", "charmap"], capture_output=True, timeout=RUN_TIMEOUT,
+                                  env=dict(os.environ, LOCPATH=folder, LC_ALL=locale))
+        return folder if reported.stdout.decode().strip() == codeset else None
 
 
 # The programs the zip's top folder holds.
 ZIP_TOP = ("sidehush.exe", "sidehush-silence-left.exe", "sidehush-silence-right.exe")
 
-# Locales the table makes, as (name, input, charset).
-MADE_LOCALES = {"ja_JP.EUC-JP": ("ja_JP", "EUC-JP")}
+def utf8_spelled_utf8(folder):
+    """A charmap, made in folder: UTF-8's, its codeset named "utf8" (as
+    <code_set_name>), a spelling some systems' locales report."""
+    path = os.path.join(folder, "utf8.charmap")
+    with gzip.open(CHARMAPS + "UTF-8.gz", "rb") as f:
+        lines = f.read().split(b"\n")
+    with open(path, "wb") as f:
+        f.write(b"\n".join(b"<code_set_name> utf8" if line.startswith(b"<code_set_name>")
+                           else line for line in lines))
+    return path
+
+
+CHARMAPS = "/usr/share/i18n/charmaps/"
+# Locales the table makes: name -> (source, charmap (or a function of the
+# folder that makes one there), the codeset the locale must report).
+MADE_LOCALES = {"ja_JP.EUC-JP": ("ja_JP", "EUC-JP", "EUC-JP"),
+                "codeset-utf8": ("C", utf8_spelled_utf8, "utf8")}
 
 
 def strace_unusable():
@@ -544,7 +566,7 @@ def folder_differences(seen):
                 failures.append("a file left behind: %r" % rel)
     for name, data in want.items():
         path = seen.path(name)
-        if not os.path.isfile(path):
+        if not os.path.lexists(path):
             failures.append("missing: %r" % name)
         elif not isinstance(data, NotLookedAt) and file_bytes(path) != data:
             failures.append("%r holds other bytes than it should" % name)

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
 from case import ABSENT, LINUX, NOT_LOOKED_AT, UNPRIVILEGED_ID, WINDOWS, Case, Trace, WinFault
 from model import (announce, canonical_header, converted_file, data_entry, fmt_entry,
@@ -300,6 +301,107 @@ def open_rows():
     return cases
 
 
+# What the swapping thread of input_swapped saw, in the row's folder.
+SWAP_LOG = "swap.log"
+SWAPPED = b"the input changed while the tool was held in the open of its identity\n"
+
+
+def held_in_identity_open(d):
+    """The pid of the tool running in the folder d while it is in a system
+    call on "in.wav" with its output out.wav open (held there by strace),
+    and that call as /proc shows it; None when there is none."""
+    d = os.path.realpath(d)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        proc = "/proc/" + pid
+        try:
+            if os.readlink(proc + "/cwd") != d:
+                continue
+            fds = [os.readlink("%s/fd/%s" % (proc, fd)) for fd in os.listdir(proc + "/fd")]
+            if os.path.join(d, "out.wav") not in fds:
+                continue
+            call = open(proc + "/syscall").read().split()
+            if len(call) < 3 or not call[2].startswith("0x"):
+                continue
+            with open(proc + "/mem", "rb") as mem:
+                mem.seek(int(call[2], 16))
+                if mem.read(7) == b"in.wav\0":
+                    return pid, call
+        except (OSError, ValueError, OverflowError):
+            continue
+    return None
+
+
+def input_swapped(change, prepare=None):
+    """A setup: a thread waits for the tool to be held in the open of its
+    input's identity (after the header read, with the existing output
+    open), then changes the input (change, a function of the folder) and
+    writes SWAP_LOG: SWAPPED when the tool was still held in that very
+    call afterwards, so that the change fell between the two opens."""
+    def setup(d):
+        if prepare:
+            prepare(d)
+        threading.Thread(target=swap_when_held, args=(d, change), daemon=True).start()
+    return setup
+
+
+def swap_when_held(d, change):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        held = held_in_identity_open(d)
+        if held:
+            change(d)
+            still = held_in_identity_open(d)
+            said = SWAPPED if still == held else b"the open had ended when the input changed\n"
+            try:
+                with open(os.path.join(d, SWAP_LOG), "wb") as f:
+                    f.write(said)
+            except OSError:
+                pass  # the row has ended: its folder is gone
+            return
+        time.sleep(0.002)
+
+
+def made_fifo(d):
+    os.remove(os.path.join(d, "in.wav"))
+    os.mkfifo(os.path.join(d, "in.wav"))
+
+
+def made_unreadable(d):
+    os.chmod(os.path.join(d, "in.wav"), 0)
+
+
+def owned_by_unprivileged(d):
+    if os.geteuid() == 0:
+        for name in ("in.wav", "out.wav"):
+            os.chown(os.path.join(d, name), UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+
+
+def swapped_input_rows():
+    """The input changed between the header read and the output's identity
+    check (strace holds the identity's open two seconds, and the row's
+    setup changes the input meanwhile), with an existing output. The
+    identity is taken without opening the file for reading (O_PATH): a
+    FIFO put there cannot hold the run, nor can a file made unreadable
+    refuse it; the copy's own open finds the change and says so."""
+    samples = ramp(16)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(16))
+    header_only = converted_file(samples, 16, 200, 0)[:44]
+    common = dict(files={"in.wav": wav(samples), "out.wav": b"\xAA" * 100},
+                  trace=Trace("openat", "in.wav", when="2", delay=2),
+                  stdout=announce("L") + report("in.wav", *entries),
+                  stderr=text("open failed", name="in.wav"), status=255, output=header_only)
+    return [
+        Case("input swapped for a FIFO before its identity open: cannot open, no hang", ARGS,
+             setup=input_swapped(made_fifo),
+             folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED},
+             **common),
+        Case("input made unreadable before its identity open: cannot open", ARGS,
+             setup=input_swapped(made_unreadable, owned_by_unprivileged), unprivileged=True,
+             folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED},
+             **common),
+    ]
+
+
 def mounting_unavailable():
     """None where two fresh tmpfs file systems can be mounted and give their
     first files the same inode number (kernels since 5.9 number each tmpfs
@@ -532,4 +634,4 @@ def windows_open_rows():
 
 def rows():
     return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
-            + open_rows() + write_failure_rows() + write_count_rows() + windows_open_rows())
+            + open_rows() + swapped_input_rows() + write_failure_rows() + write_count_rows() + windows_open_rows())

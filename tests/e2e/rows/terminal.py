@@ -74,7 +74,14 @@ def linux_rows():
         ["不在.wav", "out.wav"], {},
         terminal=utf8("e", text("reader open failed", U8, name="不在.wav")),
         stdout=announce("L"), status=255, output=NOT_LOOKED_AT, **only))
-    # Anything but a UTF-8 locale: today's bytes, exactly. ja_JP.EUC-JP is
+    # A locale whose codeset reads "utf8", as some systems spell it (made
+    # for the table, with a charmap so named): UTF-8 all the same.
+    rows.append(Case(
+        "terminal in a locale whose codeset reads utf8: UTF-8", [MUSIC, "out.wav"],
+        {MUSIC: GOOD}, terminal=Terminal("oe", u8_success(MUSIC, "out.wav"),
+                                         lc_all="codeset-utf8"),
+        output=converted_file(SAMPLES, 16, 200, 0), **only))
+    # Anything but a UTF-8 locale: the Shift_JIS bytes, exactly. ja_JP.EUC-JP is
     # made for the table (localedef) in a folder of its own.
     for locale, why in (("C", "the C locale"), ("POSIX", "the POSIX locale"),
                         ("ja_JP.EUC-JP", "a Japanese locale in EUC-JP"),
