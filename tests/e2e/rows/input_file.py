@@ -64,16 +64,16 @@ def read_error_rows():
         ("read error in a format record across byte 4096", across,
          Trace("read", "in.wav", "EIO", "3"), (chunk_entry(b"JUNK", junk),
                                                text("fmt chunk", size=16))),
-        # Was " 0 で読み込み失敗.": the file held 0 bytes.
+        # Not " 0 で読み込み失敗.", which would say the file held 0 bytes.
         ("read error at the RIFF header", good, Trace("read", "in.wav", "EIO", "1"), ()),
-        # Was "'data' が無い.": every read after the first fails; the one
+        # Not "'data' が無い.": every read after the first fails; the one
         # the seek makes is given up by the stream, the next one reports.
         ("read error at the chunk header after fmt", good,
          Trace("read", "in.wav", "EIO", "2+"), (fmt_entry(16, fields),)),
-        # Was "'fmt ' が無い.".
+        # Not "'fmt ' が無い.".
         ("read error at the chunk header after LIST", list_first,
          Trace("read", "in.wav", "EIO", "2+"), (chunk_entry(b"LIST", 6),)),
-        # Was "'data' が無い.": a seek that fails is no end of the file.
+        # Not "'data' が無い.": a seek that fails is no end of the file.
         ("seek error after the fmt chunk", good,
          Trace("lseek", "in.wav", "EIO", "1"), (fmt_entry(16, fields),)),
     ]
