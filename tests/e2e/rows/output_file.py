@@ -564,7 +564,30 @@ def windows_open_rows():
         return Case(name, ARGS, win_fault=WinFault(fault, logged), **expected)
     unknown = text("same file unknown", name="out.wav")
     cannot_open = text("open failed", name="out.wav")
-    return [
+    identity_denied = [identity_open + "injected "]
+    # Any failure to learn the identity leaves the question open: refused,
+    # nothing changed; any other failure to open the output: cannot open.
+    # (name, fault, logged, message, what becomes of the files)
+    refusals = [
+        ("identity open of the input denied: refused, the existing output kept",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, kept),
+        ("identity open of the input denied: refused, the new output removed again",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, removed),
+        ("input's identity unreadable: refused, the existing output kept",
+         "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", (), unknown, kept),
+        ("output's identity unreadable: refused, the existing output kept",
+         "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", (), unknown, kept),
+        ("existing output cannot be opened: cannot open, kept",
+         "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav", (), cannot_open, kept),
+        ("existing output's kind unreadable (GetFileType): cannot open, kept",
+         "GetFileType:1:ERROR_IO_DEVICE:out.wav", (), cannot_open, kept),
+        ("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
+         "SetEndOfFile:1:ERROR_DISK_FULL:out.wav", (), cannot_open, kept),
+        ("new output cannot be created: cannot open, nothing made",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav", (), cannot_open, removed),
+    ]
+    return [row(name, fault, logged, stderr=stderr, **outcome)
+            for name, fault, logged, stderr, outcome in refusals] + [
         # The input gone from its name while the tool holds it open: it
         # cannot be the output, and the copy goes on from the open input.
         row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
@@ -573,25 +596,6 @@ def windows_open_rows():
         row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
             "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
             [identity_open + "injected "], **dict(converts, files=with_old)),
-        # Any other failure leaves the question open: refused, nothing changed.
-        row("identity open of the input denied: refused, the existing output kept",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
-            stderr=unknown, **kept),
-        row("identity open of the input denied: refused, the new output removed again",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
-            stderr=unknown, **removed),
-        row("input's identity unreadable: refused, the existing output kept",
-            "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", stderr=unknown, **kept),
-        row("output's identity unreadable: refused, the existing output kept",
-            "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", stderr=unknown, **kept),
-        row("existing output cannot be opened: cannot open, kept",
-            "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **kept),
-        row("existing output's kind unreadable (GetFileType): cannot open, kept",
-            "GetFileType:1:ERROR_IO_DEVICE:out.wav", stderr=cannot_open, **kept),
-        row("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
-            "SetEndOfFile:1:ERROR_DISK_FULL:out.wav", stderr=cannot_open, **kept),
-        row("new output cannot be created: cannot open, nothing made",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **removed),
         # The name appears and vanishes between the open of an existing
         # output and the creation of a new one: tried again, both ways.
         row("new output's name taken just before its creation, then free again: created",
