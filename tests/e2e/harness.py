@@ -14,6 +14,7 @@ On its own, "harness.py wine-started COMMAND..." runs one program under
 wine with the same allowance (see main).
 """
 import collections
+import dataclasses
 import errno
 import fcntl
 import os
@@ -40,20 +41,22 @@ HANG = "no exit within the time limit (%d s, %d s for a drop): hangs or loops" %
 
 # ---------------------------------------------------------------- one run
 
+@dataclasses.dataclass
 class Ran:
     """What one run showed: screen (the pseudo-terminal's bytes, b"" when
     no stream was on one), out and err (the bytes of the streams that were
-    pipes), status, and notes (what went wrong around a key: a program
-    that ended before it could be pressed)."""
+    pipes), status, and notes (what went wrong around a key or a kill: a
+    program that ended before the key could be pressed, or before it was
+    due to be killed)."""
 
-    def __init__(self, screen, out, err, status, notes):
-        self.screen = screen
-        self.out = out
-        self.err = err
-        self.status = status
-        self.notes = notes
+    screen: bytes
+    out: bytes
+    err: bytes
+    status: int
+    notes: list
 
 
+@dataclasses.dataclass
 class Key:
     """A key pressed once the program shows prompt (on its standard output
     when that is a pipe, else on the terminal): press is written to its
@@ -61,20 +64,19 @@ class Key:
     program must still be there that many seconds after the prompt: one
     that does not wait for the key has ended by then."""
 
-    def __init__(self, prompt, press=b"\n", wait=None):
-        self.prompt = prompt
-        self.press = press
-        self.wait = wait
+    prompt: bytes
+    press: bytes = b"\n"
+    wait: float = None
 
 
+@dataclasses.dataclass
 class Kill:
     """The program killed, with all it started, once the file path holds at
     least size bytes (as closing a console window kills what runs in it);
     a program that ends before is noted."""
 
-    def __init__(self, path, size):
-        self.path = path
-        self.size = size
+    path: str
+    size: int
 
     def due(self):
         try:
@@ -148,8 +150,7 @@ def _read_until_done(proc, master, key, kill, await_eof, deadline):
         if left <= 0:
             return _killed(proc)
         if kill and ended:
-            notes.append("ended before %s held %d bytes: not killed" % (kill.path, kill.size))
-            kill = None
+            break
         if kill and kill.due():
             os.killpg(proc.pid, signal.SIGKILL)
             kill = None
@@ -173,6 +174,8 @@ def _read_until_done(proc, master, key, kill, await_eof, deadline):
         if not ready and ended and not await_eof:
             break
         _take(ready, open_fds, got)
+    if kill:
+        notes.append("ended before %s held %d bytes: not killed" % (kill.path, kill.size))
     try:
         status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
     except subprocess.TimeoutExpired:

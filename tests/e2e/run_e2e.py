@@ -75,6 +75,7 @@ registered only where rows do.
 """
 import argparse
 import contextlib
+import dataclasses
 import gzip
 import os
 import shlex
@@ -124,10 +125,11 @@ class Here:
 
     def skip(self, case):
         """(HOST or MISSING, why) when the row cannot run here, else None."""
+        start = case.start
         system = WINDOWS if self.windows else LINUX
         if case.only and case.only[0] != system:
             return HOST, "%s only: %s" % case.only
-        if case.trace and (self.launcher or self.windows):
+        if start.trace and (self.launcher or self.windows):
             return HOST, "strace runs the tool natively, not under %s" % " ".join(self.launcher)
         if case.needs:
             unmet = case.needs()
@@ -135,23 +137,23 @@ class Here:
                 return HOST, unmet
         if case.locale and not self.locale_name.startswith(case.locale):
             return MISSING, "the table's locale: needs LC_ALL=%s..." % case.locale
-        if case.trace:
+        if start.trace:
             unusable = self.strace_unusable()
             if unusable:
                 return MISSING, unusable
-        if (case.missing or case.launch is not None) and self.windows and not self.win_launcher:
+        if (start.missing or start.launch is not None) and self.windows and not self.win_launcher:
             return MISSING, "--win-launcher (tests/win/win_launch.cpp)"
-        if case.win_fault and not case.win_fault.drop and not self.faults_exe:
+        if start.win_fault and not start.win_fault.drop and not self.faults_exe:
             return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
-        if case.win_fault and case.win_fault.drop and not self.drop_faults_exe:
+        if start.win_fault and start.win_fault.drop and not self.drop_faults_exe:
             return MISSING, "--drop-faults-exe (sidehush-silence-left_faults.exe)"
-        if case.drop and not self.zip_build:
+        if start.drop and not self.zip_build:
             return MISSING, "--zip-build (the Windows build whose zip's files the row runs)"
-        if case.drop and case.drop.program == Drop.KEY_WAIT_HELPER and not self.key_wait_exe:
+        if start.drop and start.drop.program == Drop.KEY_WAIT_HELPER and not self.key_wait_exe:
             return MISSING, "--key-wait-exe (tests/win/key_wait_test.cpp)"
-        if case.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
+        if start.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
             return MISSING, "a UTF-8 locale for wine's terminal (LC_ALL)"
-        lc_all = case.terminal and case.terminal.lc_all
+        lc_all = start.terminal and start.terminal.lc_all
         if lc_all in MADE_LOCALES and not self.windows:
             if self.locale_path:
                 return HOST, "%s is made for the host's byte order" % lc_all
@@ -256,8 +258,8 @@ UNDER_TEST = ".under-test"
 
 def files_lay_out(case, tmp):
     d = os.fsencode(tmp)
-    if case.cwd:
-        os.makedirs(os.path.join(d, os.fsencode(case.cwd)), exist_ok=True)
+    if case.start.cwd:
+        os.makedirs(os.path.join(d, os.fsencode(case.start.cwd)), exist_ok=True)
     for name, data in case.files.items():
         path = os.path.join(d, os.fsencode(name))
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -282,7 +284,7 @@ def files_lay_out_again(case, tmp):
 
 
 def run_folder(case, tmp):
-    return os.path.join(tmp, case.cwd) if case.cwd else tmp
+    return os.path.join(tmp, case.start.cwd) if case.start.cwd else tmp
 
 
 @contextlib.contextmanager
@@ -305,25 +307,23 @@ def under_test(tmp, exe):
 
 # ---------------------------------------------------------------- the command
 
+@dataclasses.dataclass
 class Run:
     """How the row's program is started here: the command, what the child
     does before it starts (preexec), the environment, the folder it starts
     in, and what run_bounded is given besides; unprivileged: it runs as
-    UNPRIVILEGED_ID."""
+    UNPRIVILEGED_ID; slow: a drop target, given a minute, whose run ends
+    with it (a process wine starts besides, a service of a new prefix, may
+    keep the pipes open after it has ended)."""
 
-    def __init__(self, command, preexec, env, folder, unprivileged=False, key=None, kill=None,
-                 slow=False):
-        self.command = command
-        self.preexec = preexec
-        self.env = env
-        self.folder = folder
-        self.unprivileged = unprivileged
-        self.key = key
-        self.kill = kill
-        # A drop target is given a minute, and its run ends with it: a
-        # process wine starts besides (a service of a new prefix) may keep
-        # the pipes open after it has ended.
-        self.slow = slow
+    command: list
+    preexec: object
+    env: dict
+    folder: str
+    unprivileged: bool = False
+    key: object = None
+    kill: object = None
+    slow: bool = False
 
 
 def named_folder(tmp, here):
@@ -333,22 +333,28 @@ def named_folder(tmp, here):
 
 def run_for(case, here, tmp, exe):
     """The row's Run on this host."""
+    start = case.start
     args = [a.replace(FOLDER, named_folder(tmp, here)) if isinstance(a, str) else a
             for a in case.args]
     folder = run_folder(case, tmp)
     env = run_environment(case, here)
-    if case.drop:
-        return drop_run(case.drop, here, tmp, args, folder, env)
-    if case.win_fault:
-        exe = here.drop_faults_exe if case.win_fault.drop else here.faults_exe
+    if start.drop:
+        return drop_run(start.drop, here, tmp, args, folder, env)
+    if start.win_fault:
+        exe = here.drop_faults_exe if start.win_fault.drop else here.faults_exe
     if here.windows:
         command, preexec = windows_command(case, here, exe, args)
         return Run(command, preexec, env, folder)
-    user, exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
-    command = user + case.wrap + here.launcher + [exe] + args
-    if case.trace:
-        command = case.trace.prefix(folder, os.path.join(tmp, STRACE_LOG)) + command
-    return Run(command, descriptors_closer(case.missing), env, folder, bool(user))
+    user, exe = unprivileged_wrap(tmp, exe) if start.unprivileged else ([], exe)
+    command = user + shell_wrap(case) + here.launcher + [exe] + args
+    if start.trace:
+        command = start.trace.prefix(folder, os.path.join(tmp, STRACE_LOG)) + command
+    return Run(command, descriptors_closer(start.missing), env, folder, bool(user))
+
+
+def shell_wrap(case):
+    """The bash script the row's command line goes through, as a prefix."""
+    return ["bash", "-c", case.start.shell, "bash"] if case.start.shell else []
 
 
 def windows_command(case, here, exe, args):
@@ -356,11 +362,13 @@ def windows_command(case, here, exe, args):
     started as another Windows program starts it (the launcher, without
     the handles missing names) or by wine itself (with the descriptors
     wine_closed names closed)."""
-    if case.missing or case.launch is not None:
-        switches = (["--without", case.missing] if case.missing else []) + list(case.launch or [])
+    start = case.start
+    if start.missing or start.launch is not None:
+        switches = ((["--without", start.missing] if start.missing else [])
+                    + list(start.launch or []))
         return (here.launcher + [here.win_launcher] + switches
-                + [windows_command_line(exe, args)], descriptors_closer(case.wine_closed))
-    return here.launcher + [exe] + args, descriptors_closer(case.wine_closed)
+                + [windows_command_line(exe, args)], descriptors_closer(start.wine_closed))
+    return here.launcher + [exe] + args, descriptors_closer(start.wine_closed)
 
 
 def drop_run(drop, here, tmp, args, folder, env):
@@ -405,14 +413,15 @@ def unprivileged_wrap(tmp, exe):
 def run_environment(case, here):
     """The environment of the row's run: the table's own, with the
     terminal's locale and the stand-ins' orders where the row asks."""
+    start = case.start
     env = dict(os.environ)
     env.pop("SIDEHUSH_FAULT", None)
-    if case.win_fault:
-        env.update(case.win_fault.environment())
-    lc_all = case.terminal and case.terminal.lc_all
+    if start.win_fault:
+        env.update(start.win_fault.environment())
+    lc_all = start.terminal and start.terminal.lc_all
     if lc_all and not here.windows:
         env["LC_ALL"] = lc_all
-    if case.terminal and here.locale_path:
+    if start.terminal and here.locale_path:
         env["LOCPATH"] = here.locale_path
     if lc_all in MADE_LOCALES:
         env["LOCPATH"] = here.made_locale_path(lc_all)
@@ -428,11 +437,11 @@ def run_case(case, exe, here, reference=None):
         before = {n: open(os.path.join(os.fsencode(tmp), os.fsencode(n)), "rb").read()
                   for n in case.unchanged}
         run = run_for(case, here, tmp, exe)
-        on_terminal = case.terminal.streams if case.terminal else ""
+        on_terminal = case.start.terminal.streams if case.start.terminal else ""
         got = run_started(
             lambda: run_bounded(run.command, run.folder, env=run.env, preexec_fn=run.preexec,
                                 terminal=on_terminal,
-                                columns=case.terminal and case.terminal.columns,
+                                columns=case.start.terminal and case.start.terminal.columns,
                                 key=run.key, kill=run.kill, await_eof=not run.slow,
                                 timeout=LONG_RUN_TIMEOUT if run.slow else RUN_TIMEOUT),
             here.windows, case.status, console=on_terminal == "oe",
@@ -473,7 +482,7 @@ class Seen:
 
 def trace_logged(seen):
     """strace did what the row asks of it."""
-    trace = seen.case.trace
+    trace = seen.case.start.trace
     problem = trace and trace.log_problem(os.path.join(seen.tmp, STRACE_LOG))
     return [problem] if problem else []
 
@@ -486,19 +495,19 @@ def left_out_streams(seen):
     return ["standard %s was left out, yet received %r" % (stream, shown[:80])
             for letter, stream, shown in (("o", "output", seen.ran.out),
                                           ("e", "error", seen.ran.err))
-            if letter in seen.case.missing and shown]
+            if letter in seen.case.start.missing and shown]
 
 
 def stand_ins_logged(seen):
     """The stand-ins did what the row asks of them."""
-    fault = seen.case.win_fault
+    fault = seen.case.start.win_fault
     problem = fault and fault.log_problem(os.path.join(seen.run.folder, WinFault.LOG))
     return [problem] if problem else []
 
 
 def terminal_shown(seen):
     """What the terminal received, its escapes, its format lines."""
-    terminal = seen.case.terminal
+    terminal = seen.case.start.terminal
     if not terminal:
         return []
     failures = []
@@ -514,7 +523,7 @@ def terminal_shown(seen):
 def streams_shown(seen):
     """Standard output and standard error, where they are pipes."""
     failures = []
-    on_terminal = seen.case.terminal.streams if seen.case.terminal else ""
+    on_terminal = seen.case.start.terminal.streams if seen.case.start.terminal else ""
     for letter, stream, want, got in (("o", "stdout", seen.case.stdout, seen.ran.out),
                                       ("e", "stderr", seen.case.stderr, seen.ran.err)):
         if want is None or letter in on_terminal:
@@ -612,13 +621,13 @@ def reference_matched(seen):
     stand-ins make alters what the tool does, and a terminal row's locale
     is its own: no native run can show the same."""
     case = seen.case
-    if not seen.reference or case.win_fault:
+    if not seen.reference or case.start.win_fault:
         return []
     # The row's own arguments name the files from the folder it starts in;
     # the runs it names, from the folder its files are laid out in.
     runs, cwd = case.reference, (lambda tmp: tmp)
     if runs is None:
-        if case.terminal or isinstance(case.output, (Absent, NotLookedAt)):
+        if case.start.terminal or isinstance(case.output, (Absent, NotLookedAt)):
             return []
         runs, cwd = [(case.args, case.output_name)], (lambda tmp: run_folder(case, tmp))
     failures = []
@@ -664,7 +673,7 @@ def reference_output(case, reference, args, name, cwd):
     row's laid-out files, started in cwd(the folder), or None."""
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp, torn_down(case, tmp):
         files_lay_out(case, tmp)
-        if run_bounded(case.wrap + [reference] + args, cwd(tmp)) is None:
+        if run_bounded(shell_wrap(case) + [reference] + args, cwd(tmp)) is None:
             return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(name))
         return open(path, "rb").read() if os.path.isfile(path) else None

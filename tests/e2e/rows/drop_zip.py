@@ -15,7 +15,7 @@ import collections
 import os
 import signal
 
-from case import FOLDER, NOT_LOOKED_AT, Case, Drop, Terminal
+from case import FOLDER, NOT_LOOKED_AT, Case, Start, Drop, Terminal
 from harness import Key
 from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,
                    fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
@@ -175,11 +175,11 @@ def drop_row(label, target, items, must_wait=False, alone=False):
             + listed("drop skipped heading", counted[SKIPPED]) + text("drop key wait"))
     after = dict(files, **{name: data for name, (_, data) in outputs.items()})
     return Case(label, [dropped(i) for i in items], files,
-                setup=make_folders(folders) if folders else None, cwd="cwd",
-                stdout=out, stderr=err, status=255 if counted[FAILED] else 0,
-                output=NOT_LOOKED_AT, folder=after,
-                reference=[([inp, name, letter], name) for name, (inp, _) in outputs.items()],
-                drop=Drop(target, key_wait(wait=must_wait), alone=alone))
+                setup=make_folders(folders) if folders else None,
+                start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=must_wait), alone=alone)),
+                stdout=out, stderr=err, status=255 if counted[FAILED] else 0, output=NOT_LOOKED_AT,
+                folder=after,
+                reference=[([inp, name, letter], name) for name, (inp, _) in outputs.items()])
 
 
 def make_folders(names):
@@ -246,10 +246,10 @@ def drop_rows():
 
 def usage_rows():
     """Started with no names (a double click): how to use it, and the key."""
-    return [Case("no names (a double click): %s" % target, [], cwd="cwd",
+    return [Case("no names (a double click): %s" % target, [],
+                 start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=True))),
                  stdout=text("drop key wait"), stderr=text("drop usage " + SIDES[target][0]),
-                 status=255, output=NOT_LOOKED_AT, folder={},
-                 drop=Drop(target, key_wait(wait=True)))
+                 status=255, output=NOT_LOOKED_AT, folder={})
             for target in (LEFT, RIGHT)]
 
 
@@ -271,10 +271,11 @@ def console_row():
     files = {music: input_file(1), done: input_file(2),
              output_name(done, "right"): b"an earlier take"}
     out = output_name(music, "right")
-    return Case("console: Unicode text, one key", [path, done_path], files, cwd="cwd",
-                terminal=Terminal("oe", screen, columns=1000), output=NOT_LOOKED_AT,
+    return Case("console: Unicode text, one key", [path, done_path], files,
+                start=Start(cwd="cwd", terminal=Terminal("oe", screen, columns=1000),
+                            drop=Drop(LEFT, key_wait(U8))), output=NOT_LOOKED_AT,
                 folder=dict(files, **{out: silenced_file(1, "L")}),
-                reference=[([music, out, "L"], out)], drop=Drop(LEFT, key_wait(U8)))
+                reference=[([music, out, "L"], out)])
 
 
 def early_key_row():
@@ -284,9 +285,10 @@ def early_key_row():
     a key typed on the terminal early never reaches that buffer before the
     wait: the helper (tests/win/key_wait_test.cpp) puts one there itself
     and then waits as the targets do."""
-    return Case("console: a key pressed before the wait does not end it", [], cwd="cwd",
-                terminal=Terminal("oe", b"ready\ndone\n", columns=1000), output=NOT_LOOKED_AT,
-                folder={}, drop=Drop(Drop.KEY_WAIT_HELPER, Key(b"ready", b"x", KEY_WAIT_SECONDS)))
+    return Case("console: a key pressed before the wait does not end it", [],
+                start=Start(cwd="cwd", terminal=Terminal("oe", b"ready\ndone\n", columns=1000),
+                            drop=Drop(Drop.KEY_WAIT_HELPER, Key(b"ready", b"x", KEY_WAIT_SECONDS))),
+                output=NOT_LOOKED_AT, folder={})
 
 
 # A file whose conversion lasts long enough to kill the target while it
@@ -309,10 +311,11 @@ def killed_row():
     printed before is not compared: the kill may come before or after any
     of it reached the pipe."""
     return Case("killed while it writes: nothing left, neither output nor temporary",
-                [FOLDER + "\\long.wav"], setup=big_file, cwd="cwd", stdout=None, stderr=None,
-                status=-signal.SIGKILL, output=NOT_LOOKED_AT,
-                folder={"long.wav": NOT_LOOKED_AT},
-                drop=Drop(LEFT, kill=("long-right-only.wav.sidehush-tmp", 1 << 20)))
+                [FOLDER + "\\long.wav"], setup=big_file,
+                start=Start(cwd="cwd",
+                            drop=Drop(LEFT, kill=("long-right-only.wav.sidehush-tmp", 1 << 20))),
+                stdout=None, stderr=None, status=-signal.SIGKILL, output=NOT_LOOKED_AT,
+                folder={"long.wav": NOT_LOOKED_AT})
 
 
 def rows():
