@@ -1,13 +1,13 @@
-// Terminals on a POSIX host: isatty, and the character set of the user's
-// locale. The locale is taken only to read its character set; the tool
-// itself keeps the C locale throughout, in which its numbers and names are
-// formatted byte for byte as they always were. A static build on a system
-// without the locale's files learns "not UTF-8" and writes Shift_JIS.
+// Terminals on a POSIX host: isatty, and whether the user's locale takes
+// UTF-8. LC_CTYPE is set from the environment to read its character set,
+// and left so: nothing the tool prints depends on it (the narrow printf
+// functions format numbers by LC_NUMERIC, which stays "C", and copy names
+// byte for byte). A static build on a system without the locale's files
+// learns "not UTF-8" and writes Shift_JIS.
 #include "host/text_out.h"
 
 #include <clocale>
 #include <cstdarg>
-#include <cstring>
 #include <langinfo.h>
 #include <strings.h>
 #include <unistd.h>
@@ -16,19 +16,12 @@ namespace {
 
 bool localeIsUtf8()
 {
-    // The locale in force, to put back (the C locale at the start of a run).
-    char previous[256] = "C";
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    if (current != nullptr && std::strlen(current) < sizeof previous)
-        std::strcpy(previous, current);
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const char* codeset = nl_langinfo(CODESET);
-        utf8 = codeset != nullptr &&
-               (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-    }
-    std::setlocale(LC_CTYPE, previous);
-    return utf8;
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return false;
+    // glibc's locales report "UTF-8"; a charmap may name it "utf8".
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr &&
+           (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """A row of the end-to-end table: one run of the tool and everything the
 user must see from it. The runner (run_e2e.py) lays out the files, runs,
 and compares; the rows are in rows/, one module a topic."""
+import dataclasses
 import os
 import re
 
@@ -27,53 +28,109 @@ class Checked:
         self.exact = exact
 
 
+# Where the row's files lie, for the rows that name them by their full path
+# (the drop targets, which Explorer hands full paths): the runner puts the
+# folder, as the tool names it (on Windows on drive Z:, with backslashes),
+# in its place in the arguments and in the texts the row expects.
+FOLDER = "@FOLDER@"
+
+# The command line most rows give: the input and the output, the left
+# channel silenced.
+ARGS = ["in.wav", "out.wav"]
+
+# nobody/nogroup on Debian: a user who owns none of the files at hand (the
+# runner runs unprivileged rows as this user when it runs as root).
+UNPRIVILEGED_ID = 65534
+
 # The hosts a row can be tied to: the operating system whose behaviour the
 # row is about (the other one skips it, saying why).
 LINUX = "Linux"
 WINDOWS = "Windows"
 
 
-class Case:
-    """One run: the arguments, the files laid out before (files: name ->
-    bytes; setup: a function of the folder, for what is not a plain file),
-    the way the tool is started, and what must come of it.
-
-    What must come of it: stdout and stderr (bytes; CR LF on Windows added
-    by the runner), status, output (bytes, ABSENT, NOT_LOOKED_AT or
-    Checked) of the file output_name, its permission bits (mode), the
-    files that must stay as they were (unchanged), and the names that must
-    stand for nothing afterwards (absent: a temporary, say).
-
-    How the tool is started, beyond its arguments: through a bash script
-    (shell: "$@" is the command line; Linux only), under strace (trace), as
-    an unprivileged user (unprivileged), in a subfolder (cwd), with some
+@dataclasses.dataclass(frozen=True)
+class Start:
+    """How the tool is started, beyond its arguments: through a bash script
+    (shell: "$@" is the command line), under strace (trace, a Trace), as an
+    unprivileged user (unprivileged), in a subfolder (cwd), with some
     standard streams closed ("i", "o", "e" in missing; on Windows the
     handles left out by the launcher, tests/win/win_launch.cpp), with some
-    on a pseudo-terminal (terminal, a Terminal). Windows only: with the
+    on a pseudo-terminal (terminal, a Terminal); on Windows, with the
     stand-ins of sidehush_faults.exe making one Windows call fail or
     logging the calls (win_fault, a WinFault: the Windows side of trace),
     through the launcher with its switches (launch, a list, [] for none:
     "--hold-for-writing NAME"; the command line's {U+XXXX} stand for that
-    UTF-16 unit), with the standard descriptors named in wine_closed
-    closed as wine itself is started (wine then makes handles of its own).
+    UTF-16 unit), with the standard descriptors named in wine_closed closed
+    as wine itself is started (wine then makes handles of its own), or a
+    drop target of the zip instead of the tool (drop, a Drop)."""
 
-    Where it runs: only=(LINUX or WINDOWS, why) ties the row to one
-    operating system; locale, a prefix the table's own locale (LC_ALL or
-    LANG) must start with (under wine, the locale that makes code page 932
-    the ANSI code page); needs, a function of nothing, says why the row cannot
-    run here (or None); teardown, a function of the folder, undoes what
-    setup did beyond files (mounts), whatever happened."""
+    shell: str = None
+    trace: "Trace" = None
+    unprivileged: bool = False
+    cwd: str = None
+    missing: str = ""
+    terminal: "Terminal" = None
+    win_fault: "WinFault" = None
+    launch: list = None
+    wine_closed: str = ""
+    drop: "Drop" = None
 
-    def __init__(self, name, args, files=None, *, stdout=b"", stderr=b"", status=0,
-                 output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
-                 setup=None, teardown=None, cwd=None, shell=None, trace=None,
-                 unprivileged=False, missing="", terminal=None, locale=None, only=None,
-                 needs=None, win_fault=None, launch=None, wine_closed="", absent=()):
+    def system(self):
+        """The operating system such a start needs, as (LINUX or WINDOWS,
+        why), or None: the one place a row's host follows from its start."""
+        if self.shell:
+            return LINUX, "a POSIX shell around the tool"
+        if self.win_fault:
+            return WINDOWS, "the Windows calls' stand-ins"
+        if self.drop:
+            return WINDOWS, "the Windows zip's drop targets"
+        if self.launch is not None or self.wine_closed:
+            return WINDOWS, "a Windows program's start"
+        return None
+
+
+class Case:
+    """One run: the arguments, the files laid out before (files: name ->
+    bytes; setup: a function of the folder, for what is not a plain file;
+    teardown, a function of the folder, undoes what setup did beyond files,
+    mounts say, whatever happened), how the tool is started (start, a
+    Start), and what must come of it.
+
+    What must come of it: stdout and stderr (bytes; CR LF on Windows added
+    by the runner; None: not compared), status, output (bytes, ABSENT,
+    NOT_LOOKED_AT or Checked) of the file output_name, its permission bits
+    (mode), the files that must stay as they were (unchanged), the names
+    that must stand for nothing afterwards (absent: a temporary, say), and
+    folder: every file the row's folder must hold afterwards (name ->
+    bytes, or NOT_LOOKED_AT for one that must only be there), and no other.
+    reference: the runs of the reference build ((arguments, output name),
+    in the laid-out files) whose output files this row's files of the same
+    name must equal; by default the row's own arguments and output_name.
+
+    Where it runs: on the operating system its start needs (Start.system),
+    or the one only=(LINUX or WINDOWS, why) names; locale, a prefix the
+    table's own locale (LC_ALL or LANG) must start with (under wine, the
+    locale that makes code page 932 the ANSI code page); needs, a function
+    of nothing, says why the row cannot run here (or None)."""
+
+    def __init__(self, name, args, files=None, *, start=Start(), stdout=b"", stderr=b"",
+                 status=0, output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
+                 absent=(), folder=None, reference=None, setup=None, teardown=None,
+                 only=None, locale=None, needs=None):
         self.name = name
         self.args = args
         self.files = files or {}
-        self.stdout = stdout
-        self.stderr = stderr
+        self.start = start
+        # A stream started closed receives nothing whatever the tool does: its
+        # captured bytes are empty, a comparison that could never fail. Such
+        # a row states nothing about it, and the runner compares nothing
+        # (on Windows, where the launcher leaves the handle out, it checks
+        # that nothing came through: the handle was left out indeed).
+        closed_out = "o" in start.missing + start.wine_closed
+        assert not (closed_out and stdout), name
+        assert not ("e" in start.missing and stderr), name
+        self.stdout = None if closed_out else stdout
+        self.stderr = None if "e" in start.missing else stderr
         self.status = status
         assert isinstance(output, (bytes, Absent, NotLookedAt, Checked)), name
         self.output = output
@@ -81,51 +138,53 @@ class Case:
         self.mode = mode
         self.unchanged = list(unchanged)
         self.absent = list(absent)
+        self.folder = folder
+        self.reference = reference
         self.setup = setup
         self.teardown = teardown
-        self.cwd = cwd
-        self.wrap = ["bash", "-c", shell, "bash"] if shell else []
-        if shell and only is None:
-            only = (LINUX, "a POSIX shell around the tool")
-        self.trace = trace
-        self.unprivileged = unprivileged
-        # A stream started closed receives nothing whatever the tool does: its
-        # captured bytes are empty, a comparison that could never fail. Such
-        # a row states nothing about it, and the runner compares nothing
-        # (on Windows, where the launcher leaves the handle out, it checks
-        # that nothing came through: the handle was left out indeed).
-        assert not ("o" in missing + wine_closed and stdout), name
-        assert not ("e" in missing and stderr), name
-        self.missing = missing
-        if "o" in missing or "o" in wine_closed:
-            self.stdout = None
-        if "e" in missing:
-            self.stderr = None
-        self.terminal = terminal
-        self.win_fault = win_fault
-        self.launch = launch
-        self.wine_closed = wine_closed
-        if only is None and win_fault:
-            only = (WINDOWS, "the Windows calls' stand-ins")
-        if only is None and (launch is not None or wine_closed):
-            only = (WINDOWS, "a Windows program's start")
+        needed = start.system()
+        assert only is None or needed is None or only[0] == needed[0], name
+        self.only = only or needed
+        assert self.only is None or self.only[0] in (LINUX, WINDOWS), name
         self.locale = locale
-        assert only is None or only[0] in (LINUX, WINDOWS), name
-        self.only = only
         self.needs = needs
 
 
+@dataclasses.dataclass
 class Terminal:
     """The standard streams named in streams ("o", "e" or both) on a
     pseudo-terminal, the others on pipes; screen is what the terminal must
-    receive. lc_all: the run's LC_ALL (Linux)."""
+    receive. lc_all: the run's LC_ALL (Linux); columns: the terminal's
+    width, when it must be wide enough for wine's console to wrap no line."""
 
-    def __init__(self, streams, screen, lc_all=None):
-        self.streams = streams
-        self.screen = screen
-        self.lc_all = lc_all
+    streams: str
+    screen: bytes
+    lc_all: str = None
+    columns: int = None
 
 
+@dataclasses.dataclass
+class Drop:
+    """Started as Explorer starts a drop target of the Windows zip: program
+    (a target's file name, or KEY_WAIT_HELPER) run from the folder the
+    zip's files are installed in, or with alone, from a folder it was
+    copied into alone (the desktop, SendTo); the row's arguments are the
+    dropped names. key (a harness.Key) answers its final wait; kill
+    (NAME, SIZE): it is killed, with all it started, once the file NAME
+    holds SIZE bytes, as closing its console window kills it, and the row
+    fails unless that happened."""
+
+    # tests/win/key_wait_test.cpp: puts a key in the console's input buffer,
+    # then waits for a key as the targets do.
+    KEY_WAIT_HELPER = "key_wait_test.exe"
+
+    program: str
+    key: "harness.Key" = None
+    alone: bool = False
+    kill: tuple = None
+
+
+@dataclasses.dataclass
 class Trace:
     """Runs the tool under strace, which then watches the system calls
     named in call (one call, or a few spellings of it: "fstat,newfstatat")
@@ -133,17 +192,20 @@ class Trace:
     folder the run starts in): with error and
     when, strace makes the call fail (inject=CALL:error=ERR:when=WHEN, WHEN
     counting the calls on that file: "3", "2+") and the row checks in the
-    log that it did fail; with calls, the run must make exactly that many.
+    log that it did fail; with delay (seconds) and when instead, strace
+    holds that call that long before it starts (a gap in which the row's
+    setup changes a file) and the row checks that it did; with calls, the
+    run must make exactly that many.
 
     The call must be traced to be injected: with strace 6.1, an inject on a
     call left out by -e trace= (trace=none, say) injects nothing."""
 
-    def __init__(self, call, path, error=None, when=None, calls=None):
-        self.call = call
-        self.path = path
-        self.error = error
-        self.when = when
-        self.calls = calls
+    call: str
+    path: str
+    error: str = None
+    when: str = None
+    calls: int = None
+    delay: float = None
 
     def prefix(self, folder, log):
         # -P matches a name as the tool passes it (relative here), and a
@@ -160,6 +222,9 @@ class Trace:
                    "-e", "trace=" + self.call]
         if self.error:
             command += ["-e", "inject=%s:error=%s:when=%s" % (self.call, self.error, self.when)]
+        if self.delay:
+            command += ["-e", "inject=%s:delay_enter=%d:when=%s"
+                        % (self.call, self.delay * 1000000, self.when)]
         return command
 
     def log_problem(self, log):
@@ -172,6 +237,8 @@ class Trace:
                 if any(re.match(r"\d+ +%s\(" % name, line) for name in names)]
         if self.error and not any("(INJECTED)" in line for line in made):
             return "strace injected nothing: no %s on %s failed" % (self.call, self.path)
+        if self.delay and not any("(DELAYED)" in line for line in made):
+            return "strace delayed nothing: no %s on %s was held" % (self.call, self.path)
         if self.calls is not None and len(made) != self.calls:
             return "%d %s calls on %s, want %d" % (len(made), self.call, self.path, self.calls)
         return None

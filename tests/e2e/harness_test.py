@@ -2,9 +2,11 @@
 """Checks of harness.py's own promises that no row can show: wine's
 start-up allowance makes a run again only when wine showed no sign of the
 program, a bounded number of times, and a program that really prints
-nothing still fails its row; a run that does not end is cut off; a key is
-pressed once its prompt shows, and a program that does not wait for it is
-told. Each check runs small shell programs, counting their runs in a file.
+nothing still fails its row; a program whose every stream is on a console
+that shows nothing there is run again, its files laid out afresh before
+each new run; a run that does not end is cut off; a key is pressed once
+its prompt shows, and a program that does not wait for it is told; a
+program is killed once a file has grown, and one that ends before is told. Each check runs small shell programs, counting their runs in a file.
 
 Usage: harness_test.py   (ends with "harness: N passed, M failed, 0 skipped")
 """
@@ -51,6 +53,48 @@ def start_case(script, windows, wanted_status, runs, status, out=b""):
             if ran.status != status or ran.out != out:
                 failures.append("got status %d, %r; want %d, %r" % (ran.status, ran.out,
                                                                      status, out))
+            return failures
+    return check
+
+
+def console_case(script, runs, screen):
+    """run_started with the program script on a terminal taking all its
+    output: how many runs, how many layings out, what the terminal got."""
+    def check():
+        with tempfile.TemporaryDirectory(prefix="sidehush-harness-") as tmp:
+            command = counted(tmp, script)
+            laid = []
+            harness.START_PAUSE, pause = 0.01, harness.START_PAUSE
+            try:
+                ran = harness.run_started(
+                    lambda: harness.run_bounded(command, tmp, terminal="oe"), True, 0,
+                    console=True, again=lambda: laid.append(1))
+            finally:
+                harness.START_PAUSE = pause
+            failures = []
+            if runs_made(tmp) != runs or len(laid) != runs - 1:
+                failures.append("%d runs, %d layings out again; want %d, %d"
+                                % (runs_made(tmp), len(laid), runs, runs - 1))
+            if ran.screen != screen:
+                failures.append("screen %r, want %r" % (ran.screen, screen))
+            return failures
+    return check
+
+
+def kill_case(script, size, want_status, want_notes):
+    def check():
+        with tempfile.TemporaryDirectory(prefix="sidehush-harness-") as tmp:
+            grown = os.path.join(tmp, "grown")
+            ran = harness.run_bounded(["sh", "-c", script], tmp, timeout=10,
+                                      kill=harness.Kill(grown, size))
+            if ran is None:
+                return ["no end: it was not killed"]
+            failures = []
+            if ran.status != want_status:
+                failures.append("status %d, want %d" % (ran.status, want_status))
+            notes = [n.replace(grown, "GROWN") for n in ran.notes]
+            if notes != want_notes:
+                failures.append("notes %r, want %r" % (notes, want_notes))
             return failures
     return check
 
@@ -123,6 +167,14 @@ CHECKS = [
      key_case("printf press; read k; echo got $k", 0.3, [], b"pressgot k\n")),
     ("a program that does not wait for the key is told",
      key_case("printf press", 0.3, ["ended without waiting for a key"], b"press")),
+    ("on a console, a run that shows nothing, then one that does: run twice, laid out again",
+     console_case('[ $n -le 1 ] && exit 0; echo shown', 2, b"shown\n")),
+    ("on a console, a program that never shows anything is run START_ATTEMPTS times",
+     console_case("exit 0", harness.START_ATTEMPTS, b"")),
+    ("a program killed once a file has grown",
+     kill_case("while :; do printf x >>grown; sleep 0.01; done", 20, -9, [])),
+    ("a program that ends before the file has grown is told",
+     kill_case("printf x >grown", 20, 0, ["ended before GROWN held 20 bytes: not killed"])),
 ]
 
 

@@ -16,6 +16,9 @@ import wave
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "fixtures")
 
+# The bytes the copy moves a batch (convert/frame_copy.h).
+BATCH = 256 * 1024
+
 # ---------------------------------------------------------------- texts
 
 SJ = "cp932"

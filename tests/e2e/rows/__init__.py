@@ -2,7 +2,7 @@
 rows() returns its rows, built when asked. A new row goes into the module
 of its topic; a new topic is a module here and a line in TOPICS (each topic
 is its own ctest test)."""
-from rows import (chunk_walk, conversion, drop_targets, input_file, malformed, names,
+from rows import (chunk_walk, conversion, drop_targets, drop_zip, input_file, malformed, names,
                   output_file, refusals, std_streams, terminal, usage)
 
 TOPICS = {
@@ -17,6 +17,7 @@ TOPICS = {
     "std_streams": std_streams,
     "terminal": terminal,
     "drop_targets": drop_targets,
+    "drop_zip": drop_zip,
 }
 
 

@@ -3,12 +3,10 @@ over by its declared size, honest or forged, small or huge, from a 64-bit
 position; "fmt " of other sizes than 16; sample data beyond 2, 4 and 6 GiB."""
 import struct
 
-from case import Case
+from case import ARGS, Case
 from model import (announce, chunk, chunk_entry, converted_file, data_entry, failure,
                    fmt_entry, fmt_fields, fmt_record, huge_chunks_before, ramp, refusal,
                    report, riff, silenced, sparse_input, success, success_stdout, text, wav)
-
-ARGS = ["in.wav", "out.wav"]
 
 
 def walk_rows():
@@ -17,18 +15,18 @@ def walk_rows():
     list_chunk = chunk(b"LIST", ramp(26))
     odd_id = chunk(b"\x00\xe9x\xff", ramp(3))
     cases = [
-        Case("LIST before fmt is reported and dropped", ["in.wav", "out.wav"],
+        Case("LIST before fmt is reported and dropped", ARGS,
              files={"in.wav": wav(samples, before_fmt=list_chunk, after_data=chunk(b"cue ", ramp(4)))},
              stdout=success_stdout("in.wav", "out.wav", "L", chunk_entry(b"LIST", 26),
                                    fmt_entry(16, f16), data_entry(16)),
              output=converted_file(samples, 16, 200, 0)),
         Case("chunk id with a NUL and non-ASCII bytes, odd size, no pad",
-             ["in.wav", "out.wav"],
+             ARGS,
              files={"in.wav": wav(samples, before_data=odd_id)},
              stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
                                    chunk_entry(b"\x00\xe9x\xff", 3), data_entry(16)),
              output=converted_file(samples, 16, 200, 0)),
-        Case("empty chunk is stepped over", ["in.wav", "out.wav"],
+        Case("empty chunk is stepped over", ARGS,
              files={"in.wav": wav(samples, before_fmt=chunk(b"JUNK", b""))},
              stdout=success_stdout("in.wav", "out.wav", "L", chunk_entry(b"JUNK", 0),
                                    fmt_entry(16, f16), data_entry(16)),
@@ -37,7 +35,7 @@ def walk_rows():
     # "fmt " of size 18: the record is the first 16 bytes, the walk goes on
     # at payload start + 18.
     ext = riff(chunk(b"fmt ", fmt_record(f16) + b"\x00\x00") + chunk(b"data", samples))
-    cases.append(Case("fmt of size 18", ["in.wav", "out.wav"], files={"in.wav": ext},
+    cases.append(Case("fmt of size 18", ARGS, files={"in.wav": ext},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(18, f16),
                                             data_entry(16)),
                       output=converted_file(samples, 16, 200, 0)))
@@ -49,12 +47,12 @@ def walk_rows():
     bits_from_next = struct.unpack("<H", data_then[:2])[0]
     refused_fields = f16[:5] + (bits_from_next,)
     cases.append(Case("fmt of size 14 reads its bits from the next chunk id",
-                      ["in.wav", "out.wav"], files={"in.wav": accepted},
+                      ARGS, files={"in.wav": accepted},
                       stdout=announce("L") + report("in.wav", fmt_entry(14, refused_fields))
                       + refusal("bits", bits_from_next), status=255))
     bits_ok = riff(b"fmt " + struct.pack("<I", 14) + short_fmt
                    + chunk(b"\x10\x00ta", ramp(2)) + chunk(b"data", samples))
-    cases.append(Case("fmt of size 14 with 16 after it", ["in.wav", "out.wav"],
+    cases.append(Case("fmt of size 14 with 16 after it", ARGS,
                       files={"in.wav": bits_ok},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(14, f16),
                                             chunk_entry(b"\x10\x00ta", 2), data_entry(16)),
@@ -63,13 +61,13 @@ def walk_rows():
     f8 = fmt_fields(bits=8, rate=8000)
     twice = riff(chunk(b"fmt ", fmt_record(f16)) + chunk(b"fmt ", fmt_record(f8))
                  + chunk(b"data", samples))
-    cases.append(Case("the later of two fmt chunks wins", ["in.wav", "out.wav"],
+    cases.append(Case("the later of two fmt chunks wins", ARGS,
                       files={"in.wav": twice},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
                                             fmt_entry(16, f8), data_entry(16)),
                       output=converted_file(samples, 8, 8000, 0)))
     # Chunks after "data" are never read.
-    cases.append(Case("nothing after the data header is read", ["in.wav", "out.wav"],
+    cases.append(Case("nothing after the data header is read", ARGS,
                       files={"in.wav": wav(samples, after_data=b"\xff" * 3)},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, f16),
                                             data_entry(16)),
@@ -160,11 +158,11 @@ def forged_size_rows():
     for size in (0x7FFFFFFF, 0x80000000, 0xFFFFFFF7, 0xFFFFFFF8, 0xFFFFFFFF):
         body = chunk(b"JUNK", ramp(4), size) + chunk(b"fmt ", fmt_record(fields)) \
             + chunk(b"data", ramp(8))
-        cases.append(Case("chunk size 0x%08X before fmt" % size, ["in.wav", "out.wav"],
+        cases.append(Case("chunk size 0x%08X before fmt" % size, ARGS,
                           files={"in.wav": riff(body)},
                           stdout=announce("L") + report("in.wav", chunk_entry(b"JUNK", size)),
                           stderr=text("no fmt"), status=255))
-        cases.append(Case("fmt size 0x%08X" % size, ["in.wav", "out.wav"],
+        cases.append(Case("fmt size 0x%08X" % size, ARGS,
                           files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields), size)
                                                 + chunk(b"data", ramp(8)))},
                           stdout=announce("L") + report("in.wav", fmt_entry(size, fields)),
@@ -172,7 +170,7 @@ def forged_size_rows():
     # A size that points exactly at the end of the file: the next header read
     # meets the end.
     exact = riff(chunk(b"fmt ", fmt_record(fields)) + chunk(b"LIST", ramp(5)))
-    cases.append(Case("chunk ending exactly at the end of the file", ["in.wav", "out.wav"],
+    cases.append(Case("chunk ending exactly at the end of the file", ARGS,
                       files={"in.wav": exact},
                       stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                                     chunk_entry(b"LIST", 5)),

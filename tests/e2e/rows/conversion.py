@@ -6,7 +6,7 @@ import os
 import struct
 import wave
 
-from case import Case, Checked
+from case import ARGS, Case, Checked
 from model import (FIXTURES, announce, canonical_header, chunk_entry, converted_file,
                    data_entry, fmt_entry, fmt_fields, ramp, report, silenced, success,
                    success_stdout, text, wav, wave_frames)
@@ -18,7 +18,7 @@ def full_run_rows():
         samples = ramp(4 * 25, start=bits)
         data = wav(samples, bits=bits, rate=rate)
         fields = fmt_fields(rate=rate, bits=bits)
-        for letter, args in (("L", ["in.wav", "out.wav"]), ("L", ["in.wav", "out.wav", "l"]),
+        for letter, args in (("L", ARGS), ("L", ["in.wav", "out.wav", "l"]),
                              ("R", ["in.wav", "out.wav", "R"]), ("R", ["in.wav", "out.wav", "r"])):
             channel = 0 if letter == "L" else 1
             cases.append(Case(
@@ -48,7 +48,7 @@ def header_rows():
     samples = bytes([0x34, 0x12, 0xCD, 0xAB]) * 100  # dataSize 400
     wrong = fmt_fields(rate=200, bits=16, byte_rate=12345, align=9)
     return [
-        Case("header computed afresh, 16-bit 200 Hz", ["in.wav", "out.wav"],
+        Case("header computed afresh, 16-bit 200 Hz", ARGS,
              files={"in.wav": wav(samples, fields=wrong)},
              stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, wrong),
                                    data_entry(400)),
@@ -73,14 +73,14 @@ def data_size_rows():
                                                 data_entry(declared)),
                           output=converted_file(samples, bits, 200, 1)))
     fields = fmt_fields()
-    cases.append(Case("data size 0", ["in.wav", "out.wav"], files={"in.wav": wav(b"")},
+    cases.append(Case("data size 0", ARGS, files={"in.wav": wav(b"")},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
                                             data_entry(0)),
                       output=canonical_header(0, 16, 200)))
     for declared in (40, 0xFFFFFFFF, 0x80000002):
         present = ramp(14)  # three whole frames and a half
         cases.append(Case("data size 0x%X larger than the file" % declared,
-                          ["in.wav", "out.wav"],
+                          ARGS,
                           files={"in.wav": wav(present, data_size=declared)},
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                                         data_entry(declared)),
@@ -88,7 +88,7 @@ def data_size_rows():
                           output=converted_file(present, 16, 200, 0, data_size=declared)[:44]
                           + silenced(present, 16, 0)))
     smaller = ramp(40)
-    cases.append(Case("data size smaller than the data present", ["in.wav", "out.wav"],
+    cases.append(Case("data size smaller than the data present", ARGS,
                       files={"in.wav": wav(smaller, data_size=12)},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
                                             data_entry(12)),
@@ -96,7 +96,7 @@ def data_size_rows():
     # A dataSize of 1 holds no whole frame: a header declaring 0 bytes.
     for bits in (8, 16):
         fields = fmt_fields(bits=bits)
-        cases.append(Case("%d-bit data size 1" % bits, ["in.wav", "out.wav"],
+        cases.append(Case("%d-bit data size 1" % bits, ARGS,
                           files={"in.wav": wav(b"\x55", bits=bits)},
                           **success(b"\x55", bits, 200, fmt_entry(16, fields), data_entry(1),
                                     output=canonical_header(0, bits, 200))))
@@ -115,7 +115,7 @@ def fmt_field_rows():
                          ("sampleRate 0xFFFFFFFF", fmt_fields(rate=0xFFFFFFFF,
                                                               byte_rate=0xFFFFFFFF))):
         rate = fields[2]
-        cases.append(Case("fmt with " + name, ["in.wav", "out.wav"],
+        cases.append(Case("fmt with " + name, ARGS,
                           files={"in.wav": wav(samples, fields=fields)},
                           **success(samples, 16, rate, fmt_entry(16, fields), data_entry(8),
                                     output=canonical_header(8, 16, rate)

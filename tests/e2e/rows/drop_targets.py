@@ -4,7 +4,7 @@ output's name looked up, its temporary created and marked for deletion,
 then unmarked and renamed to the output's name without replacing anything.
 Whatever fails, nothing stands under the output's name and no temporary is
 left; the messages name the output, the file the user would see."""
-from case import ABSENT, Case, WinFault
+from case import ABSENT, Case, Start, WinFault
 from model import (announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp, report,
                    success_stdout, text, wav)
 
@@ -36,7 +36,7 @@ def failed_drop(name, fault, stderr, logged=(), end=None, **expected):
     return Case(name, ["in.wav"], {"in.wav": INPUT},
                 stdout=REPORT + (end or drop_end(failed=["in.wav"])), stderr=stderr,
                 output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
-                win_fault=WinFault(fault, logged, drop=True), **expected)
+                start=Start(win_fault=WinFault(fault, logged, drop=True)), **expected)
 
 
 def rows():
@@ -76,5 +76,6 @@ def rows():
              stderr=text("drop too long", name=long_name.encode("cp932")), status=255,
              output=converted_out, output_name="out-right-only.wav", unchanged=["out.wav"],
              absent=["out-right-only.wav.sidehush-tmp"],
-             win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"], drop=True)),
+             start=Start(win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"],
+                                            drop=True))),
     ]

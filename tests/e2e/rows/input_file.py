@@ -5,12 +5,10 @@ the file that is untrue, such as a short file or a missing chunk; the copy
 reports it as the copy's failure."""
 import os
 
-from case import ABSENT, LINUX, WINDOWS, Case, Trace, WinFault
-from model import (announce, canonical_header, chunk, chunk_entry, converted_file, data_entry,
-                   fmt_entry, fmt_fields, ramp, report, silenced, success_stdout, text, wav)
-
-ARGS = ["in.wav", "out.wav"]
-BATCH = 256 * 1024  # the bytes the copy moves a batch (convert/frame_copy.h)
+from case import ABSENT, ARGS, LINUX, WINDOWS, Case, Start, Trace, WinFault
+from model import (BATCH, announce, canonical_header, chunk, chunk_entry, converted_file,
+                   data_entry, fmt_entry, fmt_fields, ramp, report, silenced, success_stdout,
+                   text, wav)
 
 
 def kind_rows():
@@ -31,13 +29,12 @@ def kind_rows():
              stdout=announce("L"), stderr=text("reader open failed", name="NUL"), status=255),
         # bash names the pipe /dev/fd/63.
         Case("input is a process substitution", [], files={"in.wav": good},
-             shell='"$@" <(cat in.wav) out.wav',
-             stdout=announce("L"), stderr=text("reader open failed", name="/dev/fd/63"),
-             status=255),
+             start=Start(shell='"$@" <(cat in.wav) out.wav'), stdout=announce("L"),
+             stderr=text("reader open failed", name="/dev/fd/63"), status=255),
         # A file one may read but not write: opening it for writing as well
         # would fail for its owner too.
-        Case("read-only input, run by an unprivileged user", ["in.wav", "out.wav"],
-             files={"in.wav": good}, unchanged=["in.wav"], unprivileged=True,
+        Case("read-only input, run by an unprivileged user", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"], start=Start(unprivileged=True),
              only=(LINUX, "Unix permission bits and user ids"),
              setup=lambda d: os.chmod(os.path.join(d, "in.wav"), 0o444),
              stdout=success_stdout("in.wav", "out.wav", "L", *entries),
@@ -64,37 +61,36 @@ def read_error_rows():
         ("read error in a format record across byte 4096", across,
          Trace("read", "in.wav", "EIO", "3"), (chunk_entry(b"JUNK", junk),
                                                text("fmt chunk", size=16))),
-        # Was " 0 で読み込み失敗.": the file held 0 bytes.
+        # Not " 0 で読み込み失敗.", which would say the file held 0 bytes.
         ("read error at the RIFF header", good, Trace("read", "in.wav", "EIO", "1"), ()),
-        # Was "'data' が無い.": every read after the first fails; the one
+        # Not "'data' が無い.": every read after the first fails; the one
         # the seek makes is given up by the stream, the next one reports.
         ("read error at the chunk header after fmt", good,
          Trace("read", "in.wav", "EIO", "2+"), (fmt_entry(16, fields),)),
-        # Was "'fmt ' が無い.".
+        # Not "'fmt ' が無い.".
         ("read error at the chunk header after LIST", list_first,
          Trace("read", "in.wav", "EIO", "2+"), (chunk_entry(b"LIST", 6),)),
-        # Was "'data' が無い.": a seek that fails is no end of the file.
+        # Not "'data' が無い.": a seek that fails is no end of the file.
         ("seek error after the fmt chunk", good,
          Trace("lseek", "in.wav", "EIO", "1"), (fmt_entry(16, fields),)),
     ]
-    cases = [Case(name, ARGS, files={"in.wav": data}, trace=trace, unchanged=["in.wav"],
-                  stdout=announce("L") + report("in.wav", *shown),
+    cases = [Case(name, ARGS, files={"in.wav": data}, start=Start(trace=trace),
+                  unchanged=["in.wav"], stdout=announce("L") + report("in.wav", *shown),
                   stderr=text("read failed", name="in.wav"), status=255)
              for name, data, trace, shown in rows]
     # A position beyond the largest the file system allows holds no chunk:
     # the walk ends there as at the end of the file. The seek says so with
     # EINVAL, or with EOVERFLOW where the position does not fit an off_t.
     cases += [Case("seek past any end (%s) ends the walk" % error, ARGS, files={"in.wav": good},
-                   trace=Trace("lseek", "in.wav", error, "1"), unchanged=["in.wav"],
+                   start=Start(trace=Trace("lseek", "in.wav", error, "1")), unchanged=["in.wav"],
                    stdout=announce("L") + report("in.wav", fmt_entry(16, fields)),
                    stderr=text("no data"), status=255)
               for error in ("EINVAL", "EOVERFLOW")]
     # The copy's own reads: the seek to the samples reads the block they
     # start in; a failure there is given up by the stream, which seeks
     # instead, and the copy is right all the same.
-    cases.append(Case("read error in the copy's seek, worked around", ARGS,
-                      files={"in.wav": good}, trace=Trace("read", "in.wav", "EIO", "3"),
-                      unchanged=["in.wav"],
+    cases.append(Case("read error in the copy's seek, worked around", ARGS, files={"in.wav": good},
+                      start=Start(trace=Trace("read", "in.wav", "EIO", "3")), unchanged=["in.wav"],
                       stdout=success_stdout("in.wav", "out.wav", "L", *entries),
                       output=converted_file(samples, 16, 200, 0)))
     # Inside the copy a read error ends it, as the end of the file would:
@@ -111,7 +107,8 @@ def read_error_rows():
             ("read error after part of a batch", BATCH + 5000, "6", BATCH + 4096)):
         samples = ramp(size)
         cases.append(Case(name, ARGS, files={"in.wav": wav(samples)},
-                          trace=Trace("read", "in.wav", "EIO", read), unchanged=["in.wav"],
+                          start=Start(trace=Trace("read", "in.wav", "EIO", read)),
+                          unchanged=["in.wav"],
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                                         data_entry(size)),
                           stderr=text("data write failed"), status=255,
@@ -125,15 +122,16 @@ def windows_rows():
     good = wav(samples)
     entries = (fmt_entry(16, fmt_fields()), data_entry(len(samples)))
     return [
-        Case("input's identity unreadable at its open: cannot open", ARGS,
-             files={"in.wav": good}, unchanged=["in.wav"],
-             win_fault=WinFault("GetFileInformationByHandle:1:ERROR_IO_DEVICE:in.wav"),
-             stdout=announce("L"), stderr=text("reader open failed", name="in.wav"),
-             status=255, output=ABSENT),
+        Case("input's identity unreadable at its open: cannot open", ARGS, files={"in.wav": good},
+             unchanged=["in.wav"],
+             start=Start(win_fault=WinFault("GetFileInformationByHandle:1:ERROR_IO_DEVICE:in.wav")),
+             stdout=announce("L"), stderr=text("reader open failed", name="in.wav"), status=255,
+             output=ABSENT),
         # A program recording into a file keeps it open for writing and lets
         # others read: the input is opened sharing writing, as fopen does.
         Case("input held open for writing by another program: converted", ARGS,
-             files={"in.wav": good}, unchanged=["in.wav"], launch=["--hold-for-writing", "in.wav"],
+             files={"in.wav": good}, unchanged=["in.wav"],
+             start=Start(launch=["--hold-for-writing", "in.wav"]),
              stdout=success_stdout("in.wav", "out.wav", "L", *entries),
              output=converted_file(samples, 16, 200, 0)),
     ]

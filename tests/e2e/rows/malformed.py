@@ -1,12 +1,10 @@
 """Files that are no WAV file or are cut short: the report as far as it
 goes, the message naming what is missing, -1, no output. No input may crash
 the tool, hang it, or end in a success that did not happen."""
-from case import Case
+from case import ARGS, Case
 from model import (announce, canonical_header, chunk, chunk_entry, data_entry, failure,
                    fmt_entry, fmt_fields, fmt_record, ramp, report, riff, silenced, text,
                    title, wav)
-
-ARGS = ["in.wav", "out.wav"]
 
 
 def header_rows():
@@ -16,19 +14,19 @@ def header_rows():
         Case("input missing, right channel", ["nothere.wav", "out.wav", "R"],
              stdout=announce("R"), stderr=text("reader open failed", name="nothere.wav"),
              status=255),
-        Case("empty input", ["in.wav", "out.wav"], files={"in.wav": b""},
+        Case("empty input", ARGS, files={"in.wav": b""},
              stdout=announce("L") + title("in.wav"), stderr=text("short riff", count=0),
              status=255),
-        Case("five-byte input", ["in.wav", "out.wav"], files={"in.wav": good[:5]},
+        Case("five-byte input", ARGS, files={"in.wav": good[:5]},
              stdout=announce("L") + title("in.wav"), stderr=text("short riff", count=5),
              status=255),
-        Case("RIFX", ["in.wav", "out.wav"], files={"in.wav": b"RIFX" + good[4:]},
+        Case("RIFX", ARGS, files={"in.wav": b"RIFX" + good[4:]},
              stdout=announce("L") + title("in.wav"), stderr=text("not riff"), status=255),
-        Case("RF64", ["in.wav", "out.wav"], files={"in.wav": b"RF64" + good[4:]},
+        Case("RF64", ARGS, files={"in.wav": b"RF64" + good[4:]},
              stdout=announce("L") + title("in.wav"), stderr=text("not riff"), status=255),
-        Case("form AVI", ["in.wav", "out.wav"], files={"in.wav": riff(b"", form=b"AVI ")},
+        Case("form AVI", ARGS, files={"in.wav": riff(b"", form=b"AVI ")},
              stdout=announce("L") + title("in.wav"), stderr=text("not wave"), status=255),
-        Case("fmt record cut short fails without a word", ["in.wav", "out.wav"],
+        Case("fmt record cut short fails without a word", ARGS,
              files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)))[:12 + 8 + 10]},
              stdout=announce("L") + report("in.wav", text("fmt chunk", size=16)),
              status=255),
@@ -40,22 +38,22 @@ def missing_chunk_rows():
     fields = fmt_fields()
     no_fmt, no_data = text("no fmt"), text("no data")
     return [
-        Case("no fmt chunk at all", ["in.wav", "out.wav"],
+        Case("no fmt chunk at all", ARGS,
              files={"in.wav": riff(chunk(b"LIST", ramp(4)))},
              stdout=announce("L") + report("in.wav", chunk_entry(b"LIST", 4)),
              stderr=no_fmt, status=255),
-        Case("only the RIFF header", ["in.wav", "out.wav"], files={"in.wav": riff(b"")},
+        Case("only the RIFF header", ARGS, files={"in.wav": riff(b"")},
              stdout=announce("L") + title("in.wav"), stderr=no_fmt, status=255),
-        Case("data before fmt", ["in.wav", "out.wav"],
+        Case("data before fmt", ARGS,
              files={"in.wav": riff(chunk(b"data", ramp(8)) + chunk(b"fmt ", fmt_record(fields)))},
              stdout=announce("L") + report("in.wav", data_entry(8)),
              stderr=no_fmt, status=255),
-        Case("fmt but no data", ["in.wav", "out.wav"],
+        Case("fmt but no data", ARGS,
              files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)) + chunk(b"LIST", ramp(2)))},
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                            chunk_entry(b"LIST", 2)),
              stderr=no_data, status=255),
-        Case("data header cut short", ["in.wav", "out.wav"],
+        Case("data header cut short", ARGS,
              files={"in.wav": riff(chunk(b"fmt ", fmt_record(fields)) + b"data\x10\x00")},
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields)),
              stderr=no_data, status=255),

@@ -2,7 +2,7 @@
 UTF-16 command line (letter case, backslashes, names code page 932 lacks,
 each character of UTF-8's lengths) and printed in code page 932; paths past
 260 characters; wildcards never expanded."""
-from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, WinFault
+from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, Start, WinFault
 from model import (announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp, report,
                    sj, success_stdout, text, wav)
 
@@ -90,11 +90,10 @@ def unicode_rows():
         ("Hangul output name", ["in.wav", "노래.wav"],
          {"in.wav": good}, "노래.wav", None, None, (b"in.wav", b"??.wav")),
     ]
-    cases = [Case(name, args, files=files, output_name=output_name, cwd=cwd,
+    cases = [Case(name, args, files=files, output_name=output_name, start=Start(cwd=cwd),
                   unchanged=[decoy_path] if decoy_path else [],
                   only=(WINDOWS, "UTF-16 command line"), locale="ja_JP",
-                  stdout=success_stdout(shown[0], shown[1], "L", *entries),
-                  output=converted_good)
+                  stdout=success_stdout(shown[0], shown[1], "L", *entries), output=converted_good)
              for name, args, files, output_name, decoy_path, cwd, shown in rows]
     # The first and the last character of each UTF-8 length past one byte
     # (U+0080, U+07FF; U+0800, U+FFFF; U+10000, U+10FFFF, a surrogate pair
@@ -161,17 +160,17 @@ def command_line_rows():
         # written on regardless, they would run off the end of its memory)
         # and out.wav.
         Case("a name longer than the host's buffer: the usage", [],
-             win_fault=WinFault("wmain:200000:units:", ["wmain  units=200000"]),
+             start=Start(win_fault=WinFault("wmain:200000:units:", ["wmain  units=200000"])),
              stderr=text("usage"), status=255),
         # U+DC00 then U+DC01: two unpaired low surrogates, not a pair. Wine
         # keeps no such name on a POSIX file system, so the open fails, but
         # the stand-ins' log shows the name it was asked for, unit for unit.
         Case("name with U+DC00 and another low surrogate: opened by those very units",
-             ["a{U+DC00}{U+DC01}.wav", "out.wav"], files={"in.wav": good}, launch=[],
-             win_fault=WinFault(None, ["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING "
-                                       "access=80000000 failed "]),
-             stdout=announce("L"), stderr=text("reader open failed", name=b"a??.wav"),
-             status=255),
+             ["a{U+DC00}{U+DC01}.wav", "out.wav"], files={"in.wav": good},
+             start=Start(launch=[], win_fault=WinFault(
+                 None, ["CreateFileW a{U+DC00}{U+DC01}.wav OPEN_EXISTING "
+                        "access=80000000 failed "])),
+             stdout=announce("L"), stderr=text("reader open failed", name=b"a??.wav"), status=255),
     ]
 
 def rows():

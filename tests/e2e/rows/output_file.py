@@ -9,16 +9,12 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 
-from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, Trace, WinFault
-from model import (announce, canonical_header, converted_file, data_entry, fmt_entry,
+from case import (ABSENT, ARGS, LINUX, NOT_LOOKED_AT, UNPRIVILEGED_ID, WINDOWS, Case, Start,
+                  Trace, WinFault)
+from model import (BATCH, announce, canonical_header, converted_file, data_entry, fmt_entry,
                    fmt_fields, ramp, report, silenced, success_stdout, text, wav)
-
-ARGS = ["in.wav", "out.wav"]
-BATCH = 256 * 1024  # the bytes the copy moves a batch (convert/frame_copy.h)
-# nobody/nogroup on Debian: a user who owns none of the files at hand (the
-# runner runs unprivileged rows as this user when it runs as root).
-UNPRIVILEGED_ID = 65534
 
 
 def fifo_drained(directory):
@@ -142,7 +138,7 @@ def output_kind_rows():
             # ends, also starts at byte 0 and covers the first bytes.
             Case("output is /dev/stdout redirected to a file, %s" % label,
                  ["in.wav", "/dev/stdout"], files={"in.wav": good},
-                 shell='exec "$@" >out.wav', unchanged=["in.wav"],
+                 start=Start(shell='exec "$@" >out.wav'), unchanged=["in.wav"],
                  output=overlaid(success_stdout("in.wav", "/dev/stdout", "L", *entries), want)),
             # What reaches the pipe: the header, written before its check,
             # then the report when the tool ends.
@@ -172,7 +168,7 @@ def existing_output_rows():
     good = wav(samples)
     want = converted_file(samples, 16, 200, 0)
     rows = (("longer", b"\xAA" * (len(want) + 100)), ("shorter", b"\x55" * 10))
-    return [Case("existing output %s than the new one is replaced" % name, ["in.wav", "out.wav"],
+    return [Case("existing output %s than the new one is replaced" % name, ARGS,
                  files={"in.wav": good, "out.wav": old},
                  stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
                                        data_entry(len(samples))),
@@ -222,63 +218,64 @@ def open_rows():
         # (O_PATH), and by the copy; its descriptors are looked at with
         # fstat twice on the first open (the check, the stream's buffer).
         Case("identity of the input cannot be opened (EIO)", ARGS,
-             trace=Trace("openat", "in.wav", "EIO", "2"), stderr=unknown, **refused),
+             start=Start(trace=Trace("openat", "in.wav", "EIO", "2")), stderr=unknown, **refused),
         Case("identity of the input cannot be read (fstat EIO)", ARGS,
-             trace=Trace("fstat,newfstatat", "in.wav", "EIO", "3"), stderr=unknown, **refused),
+             start=Start(trace=Trace("fstat,newfstatat", "in.wav", "EIO", "3")), stderr=unknown,
+             **refused),
         Case("identity of the output cannot be read (fstat EIO)", ARGS,
-             trace=Trace("fstat,newfstatat", "out.wav", "EIO", "1"), stderr=unknown, **refused),
+             start=Start(trace=Trace("fstat,newfstatat", "out.wav", "EIO", "1")), stderr=unknown,
+             **refused),
         # A name that stands for nothing now cannot be the output: the input
         # gone (or its folder become a file) between the reader's open and
         # the identity's is no reason to refuse; the copy's own open finds
         # it again here.
         Case("input gone at its identity open (ENOENT): converted", ARGS,
              files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
-             trace=Trace("openat", "in.wav", "ENOENT", "2"), **converted),
+             start=Start(trace=Trace("openat", "in.wav", "ENOENT", "2")), **converted),
         Case("input's folder gone at its identity open (ENOTDIR): converted", ARGS,
              files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
-             trace=Trace("openat", "in.wav", "ENOTDIR", "2"), **converted),
+             start=Start(trace=Trace("openat", "in.wav", "ENOTDIR", "2")), **converted),
         # A new output is no one's file: no identity is looked up, so the
         # second open of the input is the copy's, which fails as such and
         # leaves the header it follows.
-        Case("new output: no identity open, the copy's open fails", ARGS,
-             files={"in.wav": good}, unchanged=["in.wav"],
-             trace=Trace("openat", "in.wav", "EIO", "2"),
+        Case("new output: no identity open, the copy's open fails", ARGS, files={"in.wav": good},
+             unchanged=["in.wav"], start=Start(trace=Trace("openat", "in.wav", "EIO", "2")),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="in.wav"), status=255,
              output=canonical_header(16, 16, 200)),
         # Only a name that stands for nothing is created anew: any other
         # failure to open an existing output fails, not tried again.
         Case("existing output cannot be opened (EIO)", ARGS,
-             trace=Trace("openat", "out.wav", "EIO", "1", calls=1),
+             start=Start(trace=Trace("openat", "out.wav", "EIO", "1", calls=1)),
              stderr=text("open failed", name="out.wav"), **refused),
         # Emptying an existing output is part of opening it: the look at what
         # kind of file it is (the output's second fstat), then the truncation.
         Case("emptying the existing output fails", ARGS,
-             trace=Trace("ftruncate", "out.wav", "EIO", "1"),
+             start=Start(trace=Trace("ftruncate", "out.wav", "EIO", "1")),
              stderr=text("open failed", name="out.wav"), **refused),
         Case("emptying the existing output cannot tell its kind (fstat EIO)", ARGS,
-             trace=Trace("fstat,newfstatat", "out.wav", "EIO", "2"),
+             start=Start(trace=Trace("fstat,newfstatat", "out.wav", "EIO", "2")),
              stderr=text("open failed", name="out.wav"), **refused),
     ]
     # The name appearing between the open of an existing file (none yet)
     # and the creation of a new one (O_EXCL: EEXIST): the pair is tried
     # again, up to eight times, then the open fails, creating nothing.
     cases += [
-        Case("output appears before its creation: tried again", ARGS,
-             files={"in.wav": good}, unchanged=["in.wav"],
-             trace=Trace("openat", "out.wav", "EEXIST", "2", calls=4), **converted),
+        Case("output appears before its creation: tried again", ARGS, files={"in.wav": good},
+             unchanged=["in.wav"],
+             start=Start(trace=Trace("openat", "out.wav", "EEXIST", "2", calls=4)), **converted),
         Case("output appears before every creation: given up after eight tries", ARGS,
              files={"in.wav": good}, unchanged=["in.wav"],
-             trace=Trace("openat", "out.wav", "EEXIST", "2+2", calls=16),
+             start=Start(trace=Trace("openat", "out.wav", "EEXIST", "2+2", calls=16)),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="out.wav"), status=255),
         # The name missing at the first open and a link to the input at the
         # creation: only a creation as new (O_EXCL) meets the link and tries
         # again, finding the input; any other would write through the link.
-        Case("output becomes a link to the input before its creation", ARGS,
-             files={"in.wav": good}, unchanged=["in.wav"], output=NOT_LOOKED_AT,
+        Case("output becomes a link to the input before its creation", ARGS, files={"in.wav": good},
+             unchanged=["in.wav"], output=NOT_LOOKED_AT,
              setup=lambda d: os.link(os.path.join(d, "in.wav"), os.path.join(d, "out.wav")),
-             trace=Trace("openat", "out.wav", "ENOENT", "1"),
+             start=Start(trace=Trace("openat", "out.wav", "ENOENT", "1")),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("same file", name="out.wav"), status=255),
     ]
@@ -286,7 +283,7 @@ def open_rows():
     for umask, mode in ((0o022, 0o644), (0o077, 0o600), (0o002, 0o664)):
         cases.append(Case("new output's mode under umask %03o" % umask, ARGS,
                           files={"in.wav": good}, only=(LINUX, "umask"), mode=mode,
-                          shell='umask %03o && exec "$@"' % umask, **converted))
+                          start=Start(shell='umask %03o && exec "$@"' % umask), **converted))
 
     # An existing output its owner may write but not read: opened for
     # writing only, it is replaced and keeps its mode.
@@ -297,10 +294,113 @@ def open_rows():
             os.chown(path, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
     cases.append(Case("existing output its owner may write but not read", ARGS,
                       files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
-                      unprivileged=True, only=(LINUX, "Unix permission bits and user ids"),
-                      setup=write_only_output, mode=0o200, **converted))
+                      start=Start(unprivileged=True),
+                      only=(LINUX, "Unix permission bits and user ids"), setup=write_only_output,
+                      mode=0o200, **converted))
     cases.append(other_device_row(good, samples, report_entries))
     return cases
+
+
+# What the swapping thread of input_swapped saw, in the row's folder.
+SWAP_LOG = "swap.log"
+SWAPPED = b"the input changed while the tool was held in the open of its identity\n"
+
+
+def held_in_identity_open(d):
+    """The pid of the tool running in the folder d while it is in a system
+    call on "in.wav" with its output out.wav open (held there by strace),
+    and that call as /proc shows it; None when there is none."""
+    d = os.path.realpath(d)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        proc = "/proc/" + pid
+        try:
+            if os.readlink(proc + "/cwd") != d:
+                continue
+            fds = [os.readlink("%s/fd/%s" % (proc, fd)) for fd in os.listdir(proc + "/fd")]
+            if os.path.join(d, "out.wav") not in fds:
+                continue
+            call = open(proc + "/syscall").read().split()
+            if len(call) < 3 or not call[2].startswith("0x"):
+                continue
+            with open(proc + "/mem", "rb") as mem:
+                mem.seek(int(call[2], 16))
+                if mem.read(7) == b"in.wav\0":
+                    return pid, call
+        except (OSError, ValueError, OverflowError):
+            continue
+    return None
+
+
+def input_swapped(change, prepare=None):
+    """A setup: a thread waits for the tool to be held in the open of its
+    input's identity (after the header read, with the existing output
+    open), then changes the input (change, a function of the folder) and
+    writes SWAP_LOG: SWAPPED when the tool was still held in that very
+    call afterwards, so that the change fell between the two opens."""
+    def setup(d):
+        if prepare:
+            prepare(d)
+        threading.Thread(target=swap_when_held, args=(d, change), daemon=True).start()
+    return setup
+
+
+def swap_when_held(d, change):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        held = held_in_identity_open(d)
+        if held:
+            change(d)
+            still = held_in_identity_open(d)
+            said = SWAPPED if still == held else b"the open had ended when the input changed\n"
+            try:
+                with open(os.path.join(d, SWAP_LOG), "wb") as f:
+                    f.write(said)
+            except OSError:
+                pass  # the row has ended: its folder is gone
+            return
+        time.sleep(0.002)
+
+
+def made_fifo(d):
+    os.remove(os.path.join(d, "in.wav"))
+    os.mkfifo(os.path.join(d, "in.wav"))
+
+
+def made_unreadable(d):
+    os.chmod(os.path.join(d, "in.wav"), 0)
+
+
+def owned_by_unprivileged(d):
+    if os.geteuid() == 0:
+        for name in ("in.wav", "out.wav"):
+            os.chown(os.path.join(d, name), UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+
+
+def swapped_input_rows():
+    """The input changed between the header read and the output's identity
+    check (strace holds the identity's open two seconds, and the row's
+    setup changes the input meanwhile), with an existing output. The
+    identity is taken without opening the file for reading (O_PATH): a
+    FIFO put there cannot hold the run, nor can a file made unreadable
+    refuse it; the copy's own open finds the change and says so."""
+    samples = ramp(16)
+    entries = (fmt_entry(16, fmt_fields()), data_entry(16))
+    header_only = converted_file(samples, 16, 200, 0)[:44]
+    # The second open of the input is its identity's.
+    held = Trace("openat", "in.wav", when="2", delay=2)
+    common = dict(files={"in.wav": wav(samples), "out.wav": b"\xAA" * 100},
+                  stdout=announce("L") + report("in.wav", *entries),
+                  stderr=text("open failed", name="in.wav"), status=255, output=header_only)
+    return [
+        Case("input swapped for a FIFO before its identity open: cannot open, no hang", ARGS,
+             setup=input_swapped(made_fifo), start=Start(trace=held),
+             folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED},
+             **common),
+        Case("input made unreadable before its identity open: cannot open", ARGS,
+             setup=input_swapped(made_unreadable, owned_by_unprivileged),
+             start=Start(trace=held, unprivileged=True),
+             folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED}, **common),
+    ]
 
 
 def mounting_unavailable():
@@ -373,29 +473,27 @@ def write_failure_rows():
         # out in the first write, alone, and its failure only shows in the
         # stream's error flag at the final check; the samples that follow
         # land at offset 0.
-        Case("no space for the header of a multi-batch output", ARGS,
-             files={"in.wav": wav(large)}, unchanged=["in.wav"],
-             trace=Trace("write", "out.wav", "ENOSPC", "1"),
+        Case("no space for the header of a multi-batch output", ARGS, files={"in.wav": wav(large)},
+             unchanged=["in.wav"], start=Start(trace=Trace("write", "out.wav", "ENOSPC", "1")),
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                            data_entry(len(large))),
              stderr=text("write failed", name="out.wav"), status=255,
              output=silenced(large, 16, 0)),
-        Case("no space at the final flush of a small output", ARGS,
-             files={"in.wav": wav(small)}, unchanged=["in.wav"],
-             trace=Trace("write", "out.wav", "ENOSPC", "1"),
+        Case("no space at the final flush of a small output", ARGS, files={"in.wav": wav(small)},
+             unchanged=["in.wav"], start=Start(trace=Trace("write", "out.wav", "ENOSPC", "1")),
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields), data_entry(100)),
              stderr=text("write failed", name="out.wav"), status=255, output=b""),
         # The close is where a network file system reports a lost write.
-        Case("closing the output fails", ARGS, files={"in.wav": wav(small)},
-             unchanged=["in.wav"], trace=Trace("close", "out.wav", "EIO", "1"),
+        Case("closing the output fails", ARGS, files={"in.wav": wav(small)}, unchanged=["in.wav"],
+             start=Start(trace=Trace("close", "out.wav", "EIO", "1")),
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields), data_entry(100)),
              stderr=text("write failed", name="out.wav"), status=255,
              output=converted_file(small, 16, 200, 0)),
         # Ignored, SIGXFSZ would end the tool mid-write with no word. bash
         # counts the limit in KiB.
-        Case("file-size limit (ulimit -f 100)", ARGS,
-             files={"in.wav": wav(large)}, unchanged=["in.wav"], only=(LINUX, "ulimit"),
-             shell='ulimit -f 100 && exec "$@"',
+        Case("file-size limit (ulimit -f 100)", ARGS, files={"in.wav": wav(large)},
+             unchanged=["in.wav"], only=(LINUX, "ulimit"),
+             start=Start(shell='ulimit -f 100 && exec "$@"'),
              stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                            data_entry(len(large))),
              stderr=text("data write failed"), status=255,
@@ -419,15 +517,15 @@ def write_count_rows():
         samples = ramp(size)
         cases.append(Case("output of %s: %d writes" % (name, writes), ARGS,
                           files={"in.wav": wav(samples)}, unchanged=["in.wav"],
-                          trace=Trace("write", "out.wav", calls=writes),
+                          start=Start(trace=Trace("write", "out.wav", calls=writes)),
                           stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
                                                 data_entry(size)),
                           output=converted_file(samples, 16, 200, 0)))
     present = ramp(5 * BATCH + 4)
     for declared in (0x80000000, 0xFFFFFFFC):
         cases.append(Case("output declared as 0x%08X bytes: unbuffered" % declared, ARGS,
-                          files={"in.wav": wav(present, data_size=declared)},
-                          unchanged=["in.wav"], trace=Trace("write", "out.wav", calls=7),
+                          files={"in.wav": wav(present, data_size=declared)}, unchanged=["in.wav"],
+                          start=Start(trace=Trace("write", "out.wav", calls=7)),
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields),
                                                         data_entry(declared)),
                           stderr=text("data write failed"), status=255,
@@ -462,10 +560,33 @@ def windows_open_rows():
                    unchanged=["in.wav"])
 
     def row(name, fault, logged=(), **expected):
-        return Case(name, ARGS, win_fault=WinFault(fault, logged), **expected)
+        return Case(name, ARGS, start=Start(win_fault=WinFault(fault, logged)), **expected)
     unknown = text("same file unknown", name="out.wav")
     cannot_open = text("open failed", name="out.wav")
-    return [
+    identity_denied = [identity_open + "injected "]
+    # Any failure to learn the identity leaves the question open: refused,
+    # nothing changed; any other failure to open the output: cannot open.
+    # (name, fault, logged, message, what becomes of the files)
+    refusals = [
+        ("identity open of the input denied: refused, the existing output kept",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, kept),
+        ("identity open of the input denied: refused, the new output removed again",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, removed),
+        ("input's identity unreadable: refused, the existing output kept",
+         "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", (), unknown, kept),
+        ("output's identity unreadable: refused, the existing output kept",
+         "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", (), unknown, kept),
+        ("existing output cannot be opened: cannot open, kept",
+         "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav", (), cannot_open, kept),
+        ("existing output's kind unreadable (GetFileType): cannot open, kept",
+         "GetFileType:1:ERROR_IO_DEVICE:out.wav", (), cannot_open, kept),
+        ("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
+         "SetEndOfFile:1:ERROR_DISK_FULL:out.wav", (), cannot_open, kept),
+        ("new output cannot be created: cannot open, nothing made",
+         "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav", (), cannot_open, removed),
+    ]
+    return [row(name, fault, logged, stderr=stderr, **outcome)
+            for name, fault, logged, stderr, outcome in refusals] + [
         # The input gone from its name while the tool holds it open: it
         # cannot be the output, and the copy goes on from the open input.
         row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
@@ -474,25 +595,6 @@ def windows_open_rows():
         row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
             "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
             [identity_open + "injected "], **dict(converts, files=with_old)),
-        # Any other failure leaves the question open: refused, nothing changed.
-        row("identity open of the input denied: refused, the existing output kept",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
-            stderr=unknown, **kept),
-        row("identity open of the input denied: refused, the new output removed again",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", [identity_open + "injected "],
-            stderr=unknown, **removed),
-        row("input's identity unreadable: refused, the existing output kept",
-            "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", stderr=unknown, **kept),
-        row("output's identity unreadable: refused, the existing output kept",
-            "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", stderr=unknown, **kept),
-        row("existing output cannot be opened: cannot open, kept",
-            "CreateFileW:1:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **kept),
-        row("existing output's kind unreadable (GetFileType): cannot open, kept",
-            "GetFileType:1:ERROR_IO_DEVICE:out.wav", stderr=cannot_open, **kept),
-        row("existing output cannot be emptied (SetEndOfFile): cannot open, kept",
-            "SetEndOfFile:1:ERROR_DISK_FULL:out.wav", stderr=cannot_open, **kept),
-        row("new output cannot be created: cannot open, nothing made",
-            "CreateFileW:2:ERROR_ACCESS_DENIED:out.wav", stderr=cannot_open, **removed),
         # The name appears and vanishes between the open of an existing
         # output and the creation of a new one: tried again, both ways.
         row("new output's name taken just before its creation, then free again: created",
@@ -529,10 +631,12 @@ def windows_open_rows():
             ["CreateFileW out.wav %s ok share=read|write" % open_output],
             **dict(converts, files=with_old)),
         Case("existing output held open for writing by another program: replaced", ARGS,
-             launch=["--hold-for-writing", "out.wav"], **dict(converts, files=with_old)),
+             start=Start(launch=["--hold-for-writing", "out.wav"]),
+             **dict(converts, files=with_old)),
     ]
 
 
 def rows():
     return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
-            + open_rows() + write_failure_rows() + write_count_rows() + windows_open_rows())
+            + open_rows() + swapped_input_rows() + write_failure_rows() + write_count_rows()
+            + windows_open_rows())

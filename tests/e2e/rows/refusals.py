@@ -1,6 +1,6 @@
 """Files the tool does not convert: other channel counts, other formats than
 PCM, other sample widths. The report, then the two lines saying why, -1."""
-from case import Case
+from case import ARGS, Case
 from model import announce, fmt_entry, fmt_fields, ramp, refusal, report, wav
 
 
@@ -18,7 +18,7 @@ def rows():
         ("mono float reports only the channels", fmt_fields(tag=3, channels=1), "channels", 1),
         ("extensible 0xFFFE", fmt_fields(tag=0xFFFE), "format", 0xFFFE),
     ]
-    cases = [Case("refused: " + name, ["in.wav", "out.wav"],
+    cases = [Case("refused: " + name, ARGS,
                   files={"in.wav": wav(ramp(8), fields=fields)},
                   stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
                   + refusal(kind, value), status=255)
@@ -27,7 +27,7 @@ def rows():
     samples = ramp(8)
     for name, fields, kind, value in (("0 channels", fmt_fields(channels=0), "channels", 0),
                                       ("0 bits", fmt_fields(bits=0), "bits", 0)):
-        cases.append(Case("fmt with " + name, ["in.wav", "out.wav"],
+        cases.append(Case("fmt with " + name, ARGS,
                           files={"in.wav": wav(samples, fields=fields)},
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
                           + refusal(kind, value), status=255))
@@ -35,7 +35,7 @@ def rows():
     # which no range test may let through.
     for bits in (1, 7, 9, 12, 15, 17, 32):
         fields = fmt_fields(bits=bits)
-        cases.append(Case("refused: %d bits" % bits, ["in.wav", "out.wav"],
+        cases.append(Case("refused: %d bits" % bits, ARGS,
                           files={"in.wav": wav(samples, fields=fields)},
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
                           + refusal("bits", bits), status=255))

@@ -12,11 +12,9 @@ what the tool does about each: with standard input and standard error
 closed, a check that reopened only the open streams onto the null device
 would fill descriptor 0 and leave 2 free for the output, where the copy's
 failure message would go."""
-from case import LINUX, Case, Trace
+from case import ARGS, LINUX, Case, Start, Trace
 from model import (announce, canonical_header, chunk, converted_file, data_entry, fmt_entry,
                    fmt_fields, ramp, report, silenced, success, text, wav)
-
-ARGS = ["in.wav", "out.wav"]
 
 
 def closed_rows():
@@ -28,26 +26,24 @@ def closed_rows():
     short_output = canonical_header(40, 16, 200) + silenced(present, 16, 0)
     good40 = ramp(40)
     return [
-        Case("started without standard output", ARGS, missing="o",
+        Case("started without standard output", ARGS, start=Start(missing="o"),
              files={"in.wav": wav(samples)}, output=converted_file(samples, 16, 200, 0)),
-        Case("started without standard output, the copy failing", ARGS, missing="o",
-             files={"in.wav": wav(good40[:14], data_size=40)},
-             stderr=text("data write failed"), status=255,
-             output=canonical_header(40, 16, 200) + silenced(good40[:14], 16, 0)),
-        Case("started without standard error, the conversion succeeding", ARGS, missing="e",
-             files={"in.wav": wav(good40)},
+        Case("started without standard output, the copy failing", ARGS, start=Start(missing="o"),
+             files={"in.wav": wav(good40[:14], data_size=40)}, stderr=text("data write failed"),
+             status=255, output=canonical_header(40, 16, 200) + silenced(good40[:14], 16, 0)),
+        Case("started without standard error, the conversion succeeding", ARGS,
+             start=Start(missing="e"), files={"in.wav": wav(good40)},
              **success(good40, 16, 200, fmt_entry(16, fields), data_entry(40))),
-        Case("started without standard error, the copy failing", ARGS,
-             missing="e", files={"in.wav": short_input},
-             stdout=short_stdout, status=255, output=short_output),
-        Case("started without standard input and standard error, the copy failing",
-             ARGS, missing="ie", files={"in.wav": short_input},
-             stdout=short_stdout, status=255, output=short_output),
-        Case("started without any standard stream, the copy failing", ARGS,
-             missing="ioe", files={"in.wav": short_input},
+        Case("started without standard error, the copy failing", ARGS, start=Start(missing="e"),
+             files={"in.wav": short_input}, stdout=short_stdout, status=255, output=short_output),
+        Case("started without standard input and standard error, the copy failing", ARGS,
+             start=Start(missing="ie"), files={"in.wav": short_input}, stdout=short_stdout,
              status=255, output=short_output),
+        Case("started without any standard stream, the copy failing", ARGS,
+             start=Start(missing="ioe"), files={"in.wav": short_input}, status=255,
+             output=short_output),
         Case("input missing, started without standard error", ["nothere.wav", "out.wav"],
-             missing="e", stdout=announce("L"), status=255),
+             start=Start(missing="e"), stdout=announce("L"), status=255),
     ]
 
 
@@ -60,15 +56,16 @@ def failed_stdout_rows():
     chunks = b"".join(chunk(b"c%03d" % i, b"") for i in range(400))
     return [
         # The output file is complete and stays.
-        Case("standard output on a full device", ARGS,
-             files={"in.wav": wav(small)}, unchanged=["in.wav"], only=(LINUX, "/dev/full"),
-             shell='exec "$@" >/dev/full',
-             stdout=b"", stderr=text("stdout write failed"), status=255,
+        Case("standard output on a full device", ARGS, files={"in.wav": wav(small)},
+             unchanged=["in.wav"], only=(LINUX, "/dev/full"),
+             start=Start(shell='exec "$@" >/dev/full'), stdout=b"",
+             stderr=text("stdout write failed"), status=255,
              output=converted_file(small, 16, 200, 0)),
         Case("one failed write of a long report to standard output", ARGS,
              files={"in.wav": wav(small, before_fmt=chunks)}, unchanged=["in.wav"],
-             shell='exec "$@" >report.txt', trace=Trace("write", "report.txt", "EIO", "1"),
-             stdout=b"", stderr=text("stdout write failed"), status=255,
+             start=Start(shell='exec "$@" >report.txt',
+                         trace=Trace("write", "report.txt", "EIO", "1")), stdout=b"",
+             stderr=text("stdout write failed"), status=255,
              output=converted_file(small, 16, 200, 0)),
     ]
 
@@ -83,12 +80,12 @@ def wine_closed_rows():
     present = ramp(14)  # the data chunk declares 40 bytes: the copy fails
     return [
         Case("started by wine with standard output closed: 0, nothing lost", ARGS,
-             files={"in.wav": wav(samples)}, unchanged=["in.wav"], wine_closed="o",
+             files={"in.wav": wav(samples)}, unchanged=["in.wav"], start=Start(wine_closed="o"),
              stdout=None, output=converted_file(samples, 16, 200, 0)),
         Case("started by wine with standard output closed, the copy failing: -1", ARGS,
              files={"in.wav": wav(present, data_size=40)}, unchanged=["in.wav"],
-             wine_closed="o", stdout=None, stderr=text("data write failed"), status=255,
-             output=canonical_header(40, 16, 200) + silenced(present, 16, 0)),
+             start=Start(wine_closed="o"), stdout=None, stderr=text("data write failed"),
+             status=255, output=canonical_header(40, 16, 200) + silenced(present, 16, 0)),
     ]
 
 def rows():
