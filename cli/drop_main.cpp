@@ -40,11 +40,11 @@
 
 namespace {
 
-// The channel this target silences, and the side the output's name says is
-// kept.
 // The endings of both targets' outputs: the left target's, then the right's.
 constexpr const char* kTargetSuffixes[] = {"-right-only.wav", "-left-only.wav"};
 
+// The channel this target silences, and the side the output's name says is
+// kept.
 #if SIDEHUSH_DROP_SILENCE_RIGHT
 constexpr Channel kChannel = Channel::right;
 #define MSG_DROP_USAGE MSG_DROP_USAGE_RIGHT

@@ -70,9 +70,10 @@ enum class OutputOpen {
     failed,           // nothing was opened, nothing created
     isInput,          // nothing was changed
     identityUnknown,  // nothing was changed
-    nameTaken,        // a file this open may not write (newWhenComplete): nothing was changed
-    nameFree,         // nothing: how each host's open of an existing output
-                      // finds the name (host/file_io_host.h); never outputFileOpen's answer
+    nameTaken,        // a file this open may not write: nothing was changed
+                      // (outputFileOpen's answer in newWhenComplete alone)
+    nameFree,         // nothing at all (a host's step, host/file_io_host.h;
+                      // never outputFileOpen's answer)
 };
 
 // Opens outputPath for binary writing, as mode says, into *output.
