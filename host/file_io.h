@@ -80,21 +80,20 @@ enum class OutputOpen {
 //
 // replaceOrCreate: an existing file is opened without creating or emptying
 // anything, and emptied only once it is known not to be the file inputPath
-// names: both are held open while their identities (device and inode;
-// volume serial number and file index) are compared, so neither can be
-// replaced in between; when either identity cannot be read (an I/O error),
-// the output may be the input and is left as it is (identityUnknown). A
-// name that stands for nothing is created, only if it still stands for
-// nothing (create-new semantics): a new file cannot be the input and needs
-// no check. (On Windows "in.wav:x" is a new stream of the input's own file:
-// what is created there is checked all the same, and removed again if
-// refused.) Should another program make a file under the name between the
-// two attempts, they are made again, a few times. On a POSIX host a
-// symbolic link that leads nowhere is refused at once: the open of an
-// existing file finds nothing there, and the creation does not follow a
-// link, which could have been planted to send the write anywhere. A refusal creates and changes nothing. Outputs that are
-// not regular files (a FIFO, a device) are opened as they are, never
-// truncated.
+// names: both are held open while their identities (device and inode; volume
+// serial number and file index) are compared, so neither can be replaced in
+// between; when either identity cannot be read (an I/O error), the output may
+// be the input and is left as it is (identityUnknown). A name that stands for
+// nothing is created, only if it still stands for nothing (create-new
+// semantics): a new file cannot be the input and needs no check. (On Windows
+// "in.wav:x" is a new stream of the input's own file: what is created there
+// is checked all the same, and removed again if refused.) Should another
+// program make a file under the name between the two attempts, they are made
+// again, a few times. On a POSIX host a symbolic link that leads nowhere is
+// refused at once: the open of an existing file finds nothing there, and the
+// creation does not follow a link, which could have been planted to send the
+// write anywhere. A refusal creates and changes nothing. Outputs that are not
+// regular files (a FIFO, a device) are opened as they are, never truncated.
 //
 // newWhenComplete: nameTaken when outputPath stands for anything now;
 // otherwise the temporary is created, only if its name stands for nothing

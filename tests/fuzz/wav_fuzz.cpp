@@ -1,7 +1,8 @@
-// libFuzzer target: one input is one WAV file put through the two stages of
-// a conversion, the header reader (wavHeaderRead, the walk with its report)
-// and the conversion pass (wavConvert), once for each channel. The tool works on file names, so the bytes go to a file first
-// (in /dev/shm where there is one, to keep the disk out of the loop).
+// libFuzzer target: one input is one WAV file put through the two stages of a
+// conversion, the header reader (wavHeaderRead, the walk with its report) and
+// the conversion pass (wavConvert), once for each channel. The tool works on
+// file names, so the bytes go to a file first (in /dev/shm where there is
+// one, to keep the disk out of the loop).
 //
 // Besides the sanitizers' checks, every conversion is held to what it
 // promises: success exactly when every declared whole frame was there, and

@@ -50,7 +50,8 @@ TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
         std::uint16_t blockAlign;
         std::uint32_t declared;
     };
-    for (const Row& r : {Row{0, 200, 8, 36, 400, 2, 0}, Row{-4, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
+    for (const Row& r : {Row{0, 200, 8, 36, 400, 2, 0},
+                         Row{-4, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
                          Row{INT32_MIN, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4, 0x80000000u},
                          Row{7, 200, 16, 40, 800, 4, 4}, Row{7, 200, 8, 42, 400, 2, 6},
                          Row{-1, 8000, 16, 0x20u, 32000, 4, 0xFFFFFFFCu}}) {

@@ -91,8 +91,8 @@ TEST(HeaderRead, LaterFmtOverridesEarlier)
 struct FailureRow {
     const char* name;
     Bytes file;
-    std::string err;      // the exact bytes on standard error
-    std::string outEnd;   // how standard output ends: a refusal's two lines
+    std::string err;     // the exact bytes on standard error
+    std::string outEnd;  // how standard output ends: a refusal's two lines
 };
 
 Bytes withFmt(std::uint16_t tag, std::uint16_t channels, std::uint16_t bits)
@@ -127,7 +127,8 @@ std::string refusal(const char* heading, const char* valueLine, int value)
 
 bool endsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Each way the reader can fail, and the one message (or none: a refusal is
@@ -141,9 +142,12 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     appendChunk(&fmtOnly, "fmt ", 16, fmtRecord(1, 2, 8000, 16));
     const FailureRow rows[] = {
         {"empty", {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0), ""},
-        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5), ""},
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF), ""},
-        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE), ""},
+        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
+         ""},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
+         ""},
+        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
+         ""},
         {"mono", withFmt(1, 1, 16), "", refusal(SJ(MSG_NOT_STEREO), SJ(MSG_CHANNEL_COUNT), 1)},
         {"float", withFmt(3, 2, 32), "", refusal(SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 3)},
         {"24-bit", withFmt(1, 2, 24), "", refusal(SJ(MSG_NOT_8_OR_16_BITS), SJ(MSG_BITS), 24)},
