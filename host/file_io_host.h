@@ -26,8 +26,8 @@ OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std
 
 // A new output, created only if the name stands for nothing; *stream is set
 // when opened. nameTaken when the name has come to stand for a file (to be
-// opened as one); failed for a name that stands for a link the open of an
-// existing output could not follow.
+// opened as one); on POSIX, failed when it stands for a symbolic link that
+// the open of an existing output could not follow.
 OutputOpen newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** stream);
 
 #ifdef _WIN32
