@@ -40,24 +40,24 @@
 
 namespace {
 
+// The endings of both targets' outputs: the left target's, then the right's.
+constexpr const char* kTargetSuffixes[] = {"-right-only.wav", "-left-only.wav"};
+
 // The channel this target silences, and the side the output's name says is
 // kept.
 #if SIDEHUSH_DROP_SILENCE_RIGHT
-constexpr int kChannel = kChannelRight;
-constexpr char kOutputSuffix[] = "-left-only.wav";
+constexpr Channel kChannel = Channel::right;
 #define MSG_DROP_USAGE MSG_DROP_USAGE_RIGHT
 #else
-constexpr int kChannel = kChannelLeft;
-constexpr char kOutputSuffix[] = "-right-only.wav";
+constexpr Channel kChannel = Channel::left;
 #define MSG_DROP_USAGE MSG_DROP_USAGE_LEFT
 #endif
+constexpr const char* kOutputSuffix = kTargetSuffixes[SIDEHUSH_DROP_SILENCE_RIGHT ? 1 : 0];
 
-// The endings of both targets' outputs.
-constexpr const char* kTargetSuffixes[] = {"-right-only.wav", "-left-only.wav"};
-
-// A command line holds at most 32767 UTF-16 units, and each name takes at
-// least one and a blank: no drop brings more names than this.
-constexpr int kDropsMost = 32767 / 2;
+// A command line holds at most kWinMaxUnits UTF-16 units, and each name
+// takes at least one and a blank: no drop brings more names than this, as
+// hostArgs refuses a longer command line.
+constexpr int kDropsMost = static_cast<int>(kWinMaxUnits / 2);
 
 // What became of one dropped file.
 enum class DropOutcome : unsigned char { converted, skipped, failed };
@@ -92,8 +92,8 @@ bool targetOutputNamed(const char* input)
     return false;
 }
 
-// Whether the output's name, and its temporary's, fit the 32767 UTF-16
-// units Windows takes for a name.
+// Whether the output's name, and its temporary's, fit the kWinMaxUnits
+// UTF-16 units Windows takes for a name.
 bool outputNameFits(const char* output)
 {
     wchar_t wide[kWinPathUnits];
@@ -110,7 +110,7 @@ bool outputNameMake(const char* input, char* out, std::size_t capacity)
     std::size_t length = std::strlen(input);
     if (endsWithFolded(input, length, ".wav"))
         length -= 4;
-    const std::size_t suffixLength = sizeof kOutputSuffix - 1;
+    const std::size_t suffixLength = std::strlen(kOutputSuffix);
     if (length + suffixLength + 1 > capacity)
         return false;
     std::memcpy(out, input, length);
@@ -175,9 +175,8 @@ void keyWait(const TextStreams& text)
 // otherwise, as sidehush.exe's.
 int dropRun(int argc, char** argv)
 {
-    stdStreamsEnsureOpen();
-    const TextStreams text = textStreamsDetect();
-    if (argv == nullptr || argc < 2 || argc - 1 > kDropsMost) {
+    const TextStreams text = processStart();
+    if (argv == nullptr || argc < 2) {
         messagePrint(text.err, MSG_DROP_USAGE);
         keyWait(text);
         return -1;

@@ -24,21 +24,27 @@ bool argIsLetter(const char* arg, char upper)
     return (arg[0] == upper || arg[0] == lower) && arg[1] == '\0';
 }
 
-// The channel to silence, or -1 for a command line that is not understood
-// (argv null: one the host could not hold).
-int channelFromArgs(int argc, char** argv)
+// What the command line asks for: the channel to silence, or nothing it
+// understands (argv null: one the host could not hold).
+struct ChannelRequest {
+    bool understood;
+    Channel channel;
+};
+
+ChannelRequest channelRequested(int argc, char** argv)
 {
+    const ChannelRequest usage = {false, Channel::left};
     if (argv == nullptr)
-        return -1;
+        return usage;
     if (argc == 3)
-        return kChannelLeft;
+        return {true, Channel::left};
     if (argc != 4)
-        return -1;
+        return usage;
     if (argIsLetter(argv[3], 'R'))
-        return kChannelRight;
+        return {true, Channel::right};
     if (argIsLetter(argv[3], 'L'))
-        return kChannelLeft;
-    return -1;
+        return {true, Channel::left};
+    return usage;
 }
 
 // Sends what standard output still buffers and checks every write to it: a
@@ -58,15 +64,13 @@ int reportFinish(const TextStreams& text)
 // the stage that meets it; the exit status.
 int sidehushRun(int argc, char** argv)
 {
-    stdStreamsEnsureOpen();
-    fileSizeSignalIgnore();
-    const TextStreams text = textStreamsDetect();
-    const int channel = channelFromArgs(argc, argv);
-    if (channel < 0) {
+    const TextStreams text = processStart();
+    const ChannelRequest request = channelRequested(argc, argv);
+    if (!request.understood) {
         usagePrint(text);
         return -1;
     }
-    if (wavConversionRun(text, argv[1], argv[2], OutputMode::replaceOrCreate, channel) !=
+    if (wavConversionRun(text, argv[1], argv[2], OutputMode::replaceOrCreate, request.channel) !=
         ConversionResult::converted)
         return -1;
     return reportFinish(text);

@@ -5,9 +5,9 @@
 #include "wav/wav_reader.h"
 
 ConversionResult wavConversionRun(const TextStreams& text, const char* inputPath,
-                                  const char* outputPath, OutputMode mode, int channel)
+                                  const char* outputPath, OutputMode mode, Channel channel)
 {
-    if (channel == kChannelRight)
+    if (channel == Channel::right)
         messagePrint(text.out, MSG_SILENCE_RIGHT);
     else
         messagePrint(text.out, MSG_SILENCE_LEFT);

@@ -8,16 +8,12 @@
 #include "convert/wav_convert.h"
 #include "host/text_out.h"
 
-// The channel to silence: its index within a frame.
-constexpr int kChannelLeft = 0;
-constexpr int kChannelRight = 1;
-
-// Silences channel (kChannelLeft or kChannelRight) of inputPath into
-// outputPath, opened and closed as mode says (host/file_io.h). failed after
-// the stage that met the failure has reported it (but for a format record
-// cut short, which fails without a word); outputNameTaken, unreported, when
-// a new output's name stands for a file (OutputMode::newWhenComplete).
+// Silences the channel of inputPath into outputPath, opened and closed as
+// mode says (host/file_io.h). failed after the stage that met the failure
+// has reported it (but for a format record cut short, which fails without a
+// word); outputNameTaken, unreported, when a new output's name stands for a
+// file (OutputMode::newWhenComplete).
 ConversionResult wavConversionRun(const TextStreams& text, const char* inputPath,
-                                  const char* outputPath, OutputMode mode, int channel);
+                                  const char* outputPath, OutputMode mode, Channel channel);
 
 #endif

@@ -15,12 +15,14 @@ constexpr std::size_t kBlockSize = kSilenceBlockSize;
 
 }  // namespace
 
-SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8_t silence)
+SilencePattern silencePatternMake(std::uint16_t bitsPerSample, Channel channel)
 {
-    const std::size_t sampleSize = frameSize / 2;
+    const std::size_t sampleSize = wavSampleBytes(bitsPerSample);
+    const std::size_t frameSize = wavStereoFrameSize(bitsPerSample);
+    const std::uint8_t silence = wavSilenceByte(bitsPerSample);
     SilencePattern p;
     for (std::size_t i = 0; i < kSilenceWordSize; ++i) {
-        const bool silenced = (i % frameSize) / sampleSize == static_cast<std::size_t>(channel);
+        const bool silenced = (i % frameSize) / sampleSize == wavChannelIndex(channel);
         p.keep[i] = silenced ? 0x00 : 0xFF;
         p.fill[i] = silenced ? silence : 0x00;
     }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "wav/wav_format.h"
+
 // The AVX2 loop is built with the target attribute, for this one function:
 // the rest of the program, and the binary as a whole, still runs on any
 // x86 CPU, and the loop runs only where the CPU reports AVX2.
@@ -29,9 +31,9 @@ struct SilencePattern {
     std::uint8_t fill[kSilenceWordSize];
 };
 
-// The pattern for frames of frameSize bytes (2 or 4) whose sample number
-// channel becomes silence (each of its bytes the silence byte).
-SilencePattern silencePatternMake(std::size_t frameSize, int channel, std::uint8_t silence);
+// The pattern for stereo frames of that sample width whose sample of the
+// channel becomes silence.
+SilencePattern silencePatternMake(std::uint16_t bitsPerSample, Channel channel);
 
 // A loop: silences the frames in bytes[0, count), count being whole frames.
 using BatchSilenceFn = void (*)(std::uint8_t* bytes, std::size_t count, const SilencePattern& p);

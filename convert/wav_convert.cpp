@@ -7,15 +7,6 @@
 
 namespace {
 
-// The data size the output header declares: only whole frames are copied,
-// so a copy that completes always matches its header.
-std::int32_t wholeFrameDataSize(std::int32_t dataSize, std::uint16_t bytesPerSample)
-{
-    const std::uint32_t bytes =
-        wavFrameCount(dataSize, bytesPerSample) * wavFrameSize(bytesPerSample, kStereoChannels);
-    return static_cast<std::int32_t>(bytes);  // the 32 bits are what goes on disk
-}
-
 // Each batch of samples goes out in one write(2), straight from the batch
 // buffer, only through an unbuffered stream: through a buffered one, glibc
 // first tops up its 4 KiB buffer and sends that, then the rest of the
@@ -44,68 +35,52 @@ bool headerPositionRight(std::int64_t position)
 
 }  // namespace
 
-std::int64_t wavHeaderWrite(std::FILE* out, std::int32_t dataSize, std::uint16_t channels,
-                            std::uint32_t sampleRate, std::uint16_t bitsPerSample)
+std::int64_t wavHeaderWrite(std::FILE* out, const WavInfo& info)
 {
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(dataSize);
-    const std::uint16_t bytesPerSample = bitsPerSample / 8;
-    const std::uint16_t blockAlign = wavFrameSize(bytesPerSample, channels);
-
-    WavHeader h = {};
-    fourccCopy(h.riff.id, kRiffId);
-    h.riff.size = dataBytes + kWavHeaderRiffSizeBase;  // wraps in 32 bits
-    fourccCopy(h.riff.form, kWaveId);
-    fourccCopy(h.fmtChunk.id, kFmtId);
-    h.fmtChunk.size = kWavFmtSize;
-    h.fmt.formatTag = kFormatTagPcm;
-    h.fmt.channels = channels;
-    h.fmt.sampleRate = sampleRate;
-    h.fmt.byteRate = std::uint32_t{bytesPerSample} * channels * sampleRate;
-    h.fmt.blockAlign = blockAlign;
-    h.fmt.bitsPerSample = bitsPerSample;
-    fourccCopy(h.dataChunk.id, kDataId);
-    h.dataChunk.size = dataSize;
-
     std::uint8_t bytes[kWavHeaderSize];
-    wavHeaderEncode(h, bytes);
+    wavHeaderEncode(wavCanonicalHeader(info), bytes);
     std::fwrite(bytes, sizeof bytes, 1, out);
     return fileTell(out);
 }
 
+namespace {
+
+// Reports why the output was not opened: it is the input, it may be (its
+// identity or the input's could not be read: refused as well, in words
+// that say so), or it could not be opened.
+void outputOpenFailureReport(const TextStreams& text, OutputOpen opened, const char* outputPath)
+{
+    const char* shown = messageName(text.err, outputPath);
+    if (opened == OutputOpen::isInput)
+        messagePrint(text.err, MSG_SAME_FILE, shown);
+    else if (opened == OutputOpen::identityUnknown)
+        messagePrint(text.err, MSG_SAME_FILE_UNKNOWN, shown);
+    else
+        messagePrint(text.err, MSG_OPEN_FAILED, shown);
+}
+
+}  // namespace
+
 ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
                             const char* outputPath, OutputMode mode, const WavInfo& info,
-                            int channel)
+                            Channel channel)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
-    std::FILE* out = nullptr;
-    switch (outputFileOpen(outputPath, inputPath, mode, &out)) {
-    case OutputOpen::opened:
-        break;
-    case OutputOpen::nameTaken:
+    OutputFile output;
+    const OutputOpen opened = outputFileOpen(outputPath, inputPath, mode, &output);
+    if (opened == OutputOpen::nameTaken)
         return ConversionResult::outputNameTaken;
-    case OutputOpen::isInput:
-        messagePrint(text.err, MSG_SAME_FILE, messageName(text.err, outputPath));
-        return ConversionResult::failed;
-    // Not known to be the input, nor known not to be: refused as well, in
-    // words that say so.
-    case OutputOpen::identityUnknown:
-        messagePrint(text.err, MSG_SAME_FILE_UNKNOWN, messageName(text.err, outputPath));
-        return ConversionResult::failed;
-    case OutputOpen::failed:
-        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, outputPath));
+    if (opened != OutputOpen::opened) {
+        outputOpenFailureReport(text, opened, outputPath);
         return ConversionResult::failed;
     }
-    const std::uint16_t bytesPerSample = info.bitsPerSample / 8;
-    const std::int32_t declaredSize = wholeFrameDataSize(info.dataSize, bytesPerSample);
-    outputBufferingSet(out, declaredSize);
+    outputBufferingSet(output.stream, wavWholeFrameDataSize(info));
     // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
-    if (!headerPositionRight(wavHeaderWrite(out, declaredSize, kStereoChannels, info.sampleRate,
-                                            info.bitsPerSample)) &&
-        !std::ferror(out)) {
+    if (!headerPositionRight(wavHeaderWrite(output.stream, info)) && !std::ferror(output.stream)) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
-        outputFileDiscard(out, outputPath, mode);
+        outputFileDiscard(output);
         return ConversionResult::failed;
     }
     // Opened with the same check as the first time: had the name come to
@@ -113,18 +88,17 @@ ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
     std::FILE* in = inputFileOpen(inputPath);
     if (in == nullptr) {
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
-        outputFileDiscard(out, outputPath, mode);
+        outputFileDiscard(output);
         return ConversionResult::failed;
     }
-    const int copied =
-        wavDataWrite(in, out, info.dataOffset, info.dataSize, bytesPerSample, channel);
+    const int copied = wavDataWrite(in, output.stream, info, channel);
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
-        outputFileDiscard(out, outputPath, mode);  // one failure, one report
+        outputFileDiscard(output);  // one failure, one report
         return ConversionResult::failed;
     }
-    switch (outputFileClose(out, outputPath, mode)) {
+    switch (outputFileClose(output)) {
     case OutputClose::closed:
         break;
     case OutputClose::nameTaken:

@@ -6,13 +6,12 @@
 
 namespace {
 
-// A Windows command line holds at most 32767 UTF-16 units, so its
+// A Windows command line holds at most kWinMaxUnits UTF-16 units, so its
 // arguments, each with a separator (or NUL) after it, fit here in WTF-8 (at
 // most 3 bytes a unit), and there are at most half as many as units. A
 // longer one (wine can build one from a Unix command line) is refused.
-constexpr std::size_t kCommandLineUnits = 32767;
-char gArgBytes[3 * kCommandLineUnits + 1];
-char* gArgs[kCommandLineUnits / 2 + 2];
+char gArgBytes[3 * kWinMaxUnits + 1];
+char* gArgs[kWinMaxUnits / 2 + 2];
 
 }  // namespace
 

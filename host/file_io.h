@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#ifdef _WIN32
+#include "host/win_names.h"
+#endif
+
 // Seeks from the start of the file; 0 on success, -1 on failure.
 int fileSeek(std::FILE* stream, std::int64_t position);
 
@@ -28,55 +32,77 @@ enum class OutputMode {
     // The command line's: an existing output is rewritten (below), a
     // missing one created; whatever was written stays, whatever happens.
     replaceOrCreate,
-    // The drop targets': the output must be a new file, and appears under
-    // its name only complete. It is written under a temporary name in the
-    // same folder, the output's name followed by kOutputTemporarySuffix,
-    // and given the output's name at its close, without replacing anything
-    // that has come to stand there meanwhile; on any failure the temporary
-    // is deleted. On Windows it is marked for deletion while it is written,
-    // so that a process killed or a console window closed meanwhile leaves
-    // nothing behind either.
+#ifdef _WIN32
+    // The drop targets' (Windows only): the output must be a new file, and
+    // appears under its name only complete. It is written under a
+    // temporary name in the same folder, the output's name followed by
+    // kOutputTemporarySuffix, marked for deletion while it is written, so
+    // that a process killed or a console window closed meanwhile leaves
+    // nothing behind; at its close the mark is taken back and the file
+    // renamed, through its handle, to the output's name, without replacing
+    // anything that has come to stand there meanwhile; on any failure the
+    // temporary is deleted.
     newWhenComplete,
+#endif
 };
 
+#ifdef _WIN32
 // What follows the output's name to make its temporary name
 // (OutputMode::newWhenComplete).
 constexpr char kOutputTemporarySuffix[] = ".sidehush-tmp";
+#endif
 
-// What outputFileOpen found.
+// One output, from its open to its close or discard: made by
+// outputFileOpen, consumed by outputFileClose or outputFileDiscard.
+struct OutputFile {
+    std::FILE* stream;
+    const char* name;  // as given to outputFileOpen, which must outlive the record
+    OutputMode mode;
+#ifdef _WIN32
+    // newWhenComplete: the temporary's name, made once at the open.
+    char temporaryName[kWinPathBytes + sizeof kOutputTemporarySuffix - 1];
+#endif
+};
+
+// What stands under the output's name, as an open finds it.
 enum class OutputOpen {
-    opened,           // *out is the stream
+    opened,           // the record's stream writes to the output
     failed,           // nothing was opened, nothing created
     isInput,          // nothing was changed
     identityUnknown,  // nothing was changed
-    nameTaken,        // newWhenComplete: the name stands for a file; nothing was changed
+    nameTaken,        // a file this open may not write: nothing was changed
+                      // (outputFileOpen's answer in newWhenComplete alone)
+    nameFree,         // nothing at all (a host's step, host/file_io_host.h;
+                      // never outputFileOpen's answer)
 };
 
-// Opens outputPath for binary writing, as mode says.
+// Opens outputPath for binary writing, as mode says, into *output.
 //
 // replaceOrCreate: an existing file is opened without creating or emptying
 // anything, and emptied only once it is known not to be the file inputPath
-// names: both are held open while their identities (device and inode;
-// volume serial number and file index) are compared, so neither can be
-// replaced in between; when either identity cannot be read (an I/O error),
-// the output may be the input and is left as it is (identityUnknown). A
-// name that stands for nothing is created, only if it still stands for
-// nothing (create-new semantics): a new file cannot be the input and needs
-// no check. (On Windows "in.wav:x" is a new stream of the input's own file:
-// what is created there is checked all the same, and removed again if
-// refused.) Should the name appear or vanish between the two attempts, they
-// are made again, a few times. A refusal creates and changes nothing.
-// Outputs that are not regular files (a FIFO, a device) are opened as they
-// are, never truncated.
+// names: both are held open while their identities (device and inode; volume
+// serial number and file index) are compared, so neither can be replaced in
+// between; when either identity cannot be read (an I/O error), the output may
+// be the input and is left as it is (identityUnknown). A name that stands for
+// nothing is created, only if it still stands for nothing (create-new
+// semantics): a new file cannot be the input and needs no check. (On Windows
+// "in.wav:x" is a new stream of the input's own file: what is created there
+// is checked all the same, and removed again if refused.) Should another
+// program make a file under the name between the two attempts, they are made
+// again, a few times. On a POSIX host a symbolic link that leads nowhere is
+// refused at once: the open of an existing file finds nothing there, and the
+// creation does not follow a link, which could have been planted to send the
+// write anywhere. A refusal creates and changes nothing. Outputs that are not
+// regular files (a FIFO, a device) are opened as they are, never truncated.
 //
 // newWhenComplete: nameTaken when outputPath stands for anything now;
 // otherwise the temporary is created, only if its name stands for nothing
 // (one that does may be another conversion's), with the same check as a
-// new output, and *out writes to it.
+// new output, and the record's stream writes to it.
 OutputOpen outputFileOpen(const char* outputPath, const char* inputPath, OutputMode mode,
-                          std::FILE** out);
+                          OutputFile* output);
 
-// What outputFileClose found.
+// What became of the output at its close.
 enum class OutputClose {
     closed,     // every byte written, the stream closed (newWhenComplete:
                 // the file stands under the output's name)
@@ -86,13 +112,13 @@ enum class OutputClose {
                 // file meanwhile, which is left as it is; the temporary deleted
 };
 
-// Flushes and closes the output that outputFileOpen opened in mode, each
-// step checked: on a full disk the last bytes only fail when the stream
-// buffer is flushed. Always closes.
-OutputClose outputFileClose(std::FILE* out, const char* outputPath, OutputMode mode);
+// Flushes and closes the output outputFileOpen opened, each step checked:
+// on a full disk the last bytes only fail when the stream buffer is
+// flushed. Always closes.
+OutputClose outputFileClose(const OutputFile& output);
 
 // Closes the output of a conversion that failed, without a check: the
 // failure is already reported. newWhenComplete: the temporary is deleted.
-void outputFileDiscard(std::FILE* out, const char* outputPath, OutputMode mode);
+void outputFileDiscard(const OutputFile& output);
 
 #endif

@@ -1,10 +1,9 @@
 // Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp: the
 // two ways of opening the output that outputFileOpen (host/file_io.h) tries
-// in turn, and the temporary of OutputMode::newWhenComplete.
+// in turn and, on Windows, the temporary of OutputMode::newWhenComplete.
 #ifndef SIDEHUSH_HOST_FILE_IO_HOST_H
 #define SIDEHUSH_HOST_FILE_IO_HOST_H
 
-#include <cstddef>
 #include <cstdio>
 
 #include "host/file_io.h"
@@ -20,47 +19,30 @@ inline OutputOpen outputRefusal(SameFile same)
     return same == SameFile::yes ? OutputOpen::isInput : OutputOpen::identityUnknown;
 }
 
-// What one way came to: the outcome, in *opened; or the name found to stand
-// for nothing (to be created), or since it was looked up for a file (to be
-// opened).
-enum class OutputTry { settled, nameFree, nameTaken };
-
 // An existing output, opened without creating or emptying anything, and
-// emptied only once it is known not to be the input. nameFree when the name
-// stands for nothing.
-OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
-                             OutputOpen* opened);
+// emptied only once it is known not to be the input; *stream is set when
+// opened. nameFree when the name stands for nothing.
+OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream);
 
-// A new output, created only if the name stands for nothing. nameTaken when
-// the name has come to stand for a file.
-OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
-                          OutputOpen* opened);
+// A new output, created only if the name stands for nothing; *stream is set
+// when opened. nameTaken when the name has come to stand for a file (to be
+// opened as one); on POSIX, failed when it stands for a symbolic link that
+// the open of an existing output could not follow.
+OutputOpen newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** stream);
 
-// Whether a name stands for a file (of any kind) now; unknown when that
-// cannot be told (an I/O error, a folder that cannot be searched).
-enum class NameUse { free, taken, unknown };
-NameUse outputNameUse(const char* path);
+#ifdef _WIN32
+// OutputMode::newWhenComplete, on the record outputFileOpen started (its
+// name and mode set): the output's name looked up, then the temporary made
+// and created, as host/file_io.h says.
+OutputOpen temporaryOpen(const char* inputPath, OutputFile* output);
 
-// Room for a temporary name on either host: a Windows name (32767 UTF-16
-// units, at most 98301 bytes of WTF-8; POSIX names are shorter) with the
-// suffix and the NUL.
-constexpr std::size_t kTemporaryNameBytes = 98301 + sizeof kOutputTemporarySuffix;
-
-// The temporary's name: outputPath followed by kOutputTemporarySuffix, into
-// out (capacity bytes). false when it does not fit.
-bool temporaryNameMake(const char* outputPath, char* out, std::size_t capacity);
-
-// Creates the temporary as newOutputCreate creates a new output, only if
-// its name stands for nothing (a name taken fails: it may be another
-// conversion's), and makes sure it goes when it is closed unpublished.
-OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out);
+// The temporary, its stream flushed (flushed) or not, given the output's
+// name without replacing anything, and closed; the temporary deleted
+// unless it was published (closed).
+OutputClose temporaryClose(const OutputFile& output, bool flushed);
 
 // Closes the temporary and deletes it.
-void temporaryDiscard(std::FILE* out, const char* temporaryPath);
-
-// Gives the temporary, written and flushed, the output's name without
-// replacing anything, and closes it; the temporary deleted unless it was
-// published (closed).
-OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath);
+void temporaryDiscard(const OutputFile& output);
+#endif
 
 #endif

@@ -59,13 +59,21 @@ int outputEmpty(int fd)
 }
 
 // The output's descriptor as a C stream; on failure it is closed.
-OutputTry outputStreamMake(int fd, std::FILE** out, OutputOpen* opened)
+OutputOpen outputStreamMake(int fd, std::FILE** stream)
 {
-    *out = fdopen(fd, "wb");
-    if (*out == nullptr)
-        close(fd);
-    *opened = *out != nullptr ? OutputOpen::opened : OutputOpen::failed;
-    return OutputTry::settled;
+    *stream = fdopen(fd, "wb");
+    if (*stream != nullptr)
+        return OutputOpen::opened;
+    close(fd);
+    return OutputOpen::failed;
+}
+
+// Whether the name stands for a symbolic link (which an open of an existing
+// output followed to nothing).
+bool nameIsLink(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -77,8 +85,6 @@ static_assert(sizeof(off_t) >= 8, "file positions need a 64-bit off_t: define _F
 
 int fileSeek(std::FILE* stream, std::int64_t position)
 {
-    if (position < 0)
-        return -1;
     return fseeko(stream, static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
 }
 
@@ -107,80 +113,27 @@ std::FILE* inputFileOpen(const char* path)
 
 // As fopen's "wb" opens it, but for O_TRUNC: a FIFO waits here for its
 // reader, as any writer of a FIFO does.
-OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
-                             OutputOpen* opened)
+OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream)
 {
     const int fd = open(outputPath, O_WRONLY | O_NOCTTY);
-    if (fd < 0 && errno == ENOENT)
-        return OutputTry::nameFree;
-    *opened = OutputOpen::failed;
     if (fd < 0)
-        return OutputTry::settled;
+        return errno == ENOENT ? OutputOpen::nameFree : OutputOpen::failed;
     const SameFile same = outputSameAsInput(fd, inputPath);
     if (same == SameFile::no && outputEmpty(fd) == 0)
-        return outputStreamMake(fd, out, opened);
-    if (same != SameFile::no)
-        *opened = outputRefusal(same);
+        return outputStreamMake(fd, stream);
     close(fd);
-    return OutputTry::settled;
+    return same == SameFile::no ? OutputOpen::failed : outputRefusal(same);
 }
 
-// O_EXCL: a new output cannot be the input or any other file. Mode 0666
-// less the umask, as fopen creates files.
-OutputTry newOutputCreate(const char* outputPath, const char*, std::FILE** out,
-                          OutputOpen* opened)
+// O_EXCL: a new output cannot be the input or any other file, and a
+// symbolic link under the name is never followed. Mode 0666 less the umask,
+// as fopen creates files.
+OutputOpen newOutputCreate(const char* outputPath, const char*, std::FILE** stream)
 {
     const int fd = open(outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    if (fd < 0 && errno == EEXIST)
-        return OutputTry::nameTaken;
-    *opened = OutputOpen::failed;
-    if (fd < 0)
-        return OutputTry::settled;
-    return outputStreamMake(fd, out, opened);
-}
-
-NameUse outputNameUse(const char* path)
-{
-    struct stat st;
-    if (lstat(path, &st) == 0)
-        return NameUse::taken;
-    return errno == ENOENT ? NameUse::free : NameUse::unknown;
-}
-
-// No entry of a POSIX host writes this way; the temporary is an ordinary
-// file under its own name until it is published. So, unlike on Windows, a
-// process killed while it writes leaves the temporary behind (never under
-// the output's name), and a file system without hard links (FAT) cannot
-// publish it.
-OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
-{
-    OutputOpen opened = OutputOpen::failed;
-    if (newOutputCreate(temporaryPath, inputPath, out, &opened) == OutputTry::nameTaken)
+    if (fd >= 0)
+        return outputStreamMake(fd, stream);
+    if (errno != EEXIST || nameIsLink(outputPath))
         return OutputOpen::failed;
-    return opened;
-}
-
-void temporaryDiscard(std::FILE* out, const char* temporaryPath)
-{
-    std::fclose(out);
-    unlink(temporaryPath);
-}
-
-// link(2) never replaces: a name taken meanwhile fails it with EEXIST. The
-// data reaches the disk (fsync) and the stream is closed before the name is
-// given, so that neither a crash nor a failed close can leave the output's
-// name on a file that lacks some of them.
-OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath)
-{
-    const bool synced = fsync(fileno(out)) == 0;
-    const bool closed = std::fclose(out) == 0;
-    OutputClose result = OutputClose::failed;
-    if (synced && closed) {
-        if (link(temporaryPath, outputPath) == 0)
-            result = OutputClose::closed;
-        else if (errno == EEXIST)
-            result = OutputClose::nameTaken;
-    }
-    unlink(temporaryPath);
-    return result;
+    return OutputOpen::nameTaken;
 }

@@ -9,8 +9,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
+#include "host/stream_handle_windows.h"
 #include "host/win_names.h"
 
 namespace {
@@ -75,11 +77,45 @@ std::FILE* streamFromHandle(HANDLE h, int flags, const char* mode)
 }
 
 // The output's handle as a C stream; on failure it is closed.
-OutputTry outputStreamMake(HANDLE h, std::FILE** out, OutputOpen* opened)
+OutputOpen outputStreamMake(HANDLE h, std::FILE** stream)
 {
-    *out = streamFromHandle(h, _O_WRONLY | _O_BINARY, "wb");
-    *opened = *out != nullptr ? OutputOpen::opened : OutputOpen::failed;
-    return OutputTry::settled;
+    *stream = streamFromHandle(h, _O_WRONLY | _O_BINARY, "wb");
+    return *stream != nullptr ? OutputOpen::opened : OutputOpen::failed;
+}
+
+// Marks the file for deletion at the close of its last handle (gone), or
+// takes the mark back. The handle needs DELETE access, which newFileCreate
+// asks for. A process that ends, even killed or with its console window
+// closed, has its handles closed: a marked file never outlives it.
+bool deletionMark(HANDLE h, bool gone)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = gone ? TRUE : FALSE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// CREATE_NEW, with the DELETE access that deletionMark needs.
+HANDLE newFileCreate(const char* path)
+{
+    return fileOpen(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL);
+}
+
+// The new file, created open as h, as the output's stream once it is known
+// not to be the input. A new file cannot be the input, but a new stream of
+// one can: "in.wav:x" is a named stream of the input's own file, with its
+// identity. So what was created is checked all the same and, if refused,
+// deleted through its handle (marked, then closed): the refusal leaves the
+// input's file as it was.
+OutputOpen newFileCheck(HANDLE h, const char* inputPath, std::FILE** stream)
+{
+    const SameFile same = outputSameAsInput(h, inputPath);
+    if (same == SameFile::no)
+        return outputStreamMake(h, stream);
+    deletionMark(h, true);
+    CloseHandle(h);
+    return outputRefusal(same);
 }
 
 }  // namespace
@@ -113,79 +149,38 @@ std::FILE* inputFileOpen(const char* path)
 
 // OPEN_EXISTING. A device (NUL) or a pipe cannot be the input, a disk
 // file, and has nothing to empty.
-OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** out,
-                             OutputOpen* opened)
+OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream)
 {
     HANDLE h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND)
-        return OutputTry::nameFree;
-    *opened = OutputOpen::failed;
     if (h == INVALID_HANDLE_VALUE)
-        return OutputTry::settled;
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? OutputOpen::nameFree : OutputOpen::failed;
     // A kind that cannot be read may be a disk file's, which written as a
     // device would keep its old tail: a failure, as a failed fstat is on POSIX.
     SetLastError(NO_ERROR);
     const DWORD type = GetFileType(h);
     if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
         CloseHandle(h);
-        return OutputTry::settled;
+        return OutputOpen::failed;
     }
     if (type != FILE_TYPE_DISK)
-        return outputStreamMake(h, out, opened);
+        return outputStreamMake(h, stream);
     const SameFile same = outputSameAsInput(h, inputPath);
     if (same == SameFile::no && SetEndOfFile(h) != 0)  // at 0, where the open left it
-        return outputStreamMake(h, out, opened);
-    if (same != SameFile::no)
-        *opened = outputRefusal(same);
+        return outputStreamMake(h, stream);
     CloseHandle(h);
-    return OutputTry::settled;
+    return same == SameFile::no ? OutputOpen::failed : outputRefusal(same);
 }
 
-// CREATE_NEW. A new file cannot be the input, but a new stream of one can:
-// "in.wav:x" is a named stream of the input's own file, with its identity.
-// So what was created is checked all the same and, if refused, deleted
-// through its handle before it is closed: the refusal leaves the input's
-// file as it was.
-OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
-                          OutputOpen* opened)
+OutputOpen newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** stream)
 {
-    HANDLE h = fileOpen(outputPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
-        return OutputTry::nameTaken;
-    *opened = OutputOpen::failed;
+    HANDLE h = newFileCreate(outputPath);
     if (h == INVALID_HANDLE_VALUE)
-        return OutputTry::settled;
-    const SameFile same = outputSameAsInput(h, inputPath);
-    if (same == SameFile::no)
-        return outputStreamMake(h, out, opened);
-    *opened = outputRefusal(same);
-    FILE_DISPOSITION_INFO gone = {TRUE};
-    SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
-    CloseHandle(h);
-    return OutputTry::settled;
+        return GetLastError() == ERROR_FILE_EXISTS ? OutputOpen::nameTaken : OutputOpen::failed;
+    return newFileCheck(h, inputPath, stream);
 }
 
 namespace {
-
-HANDLE streamHandle(std::FILE* stream)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
-
-// Marks the file for deletion at the close of its last handle (gone), or
-// takes the mark back. The handle needs DELETE access, which
-// temporaryCreate asks for. A process that ends, even killed or with its
-// console window closed, has its handles closed: a marked file never
-// outlives it.
-bool deletionMark(HANDLE h, bool gone)
-{
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = gone ? TRUE : FALSE;
-    return SetFileInformationByHandle(h, FileDispositionInfo, &disposition,
-                                      sizeof disposition) != 0;
-}
 
 // Deletes the closed temporary by its name, where no mark does it: opened
 // for deletion at its close, and closed.
@@ -225,49 +220,55 @@ bool renameWithoutReplacing(HANDLE h, const char* outputPath)
     return SetFileInformationByHandle(h, FileRenameInfo, rename, sizeof buffer) != 0;
 }
 
-}  // namespace
-
-NameUse outputNameUse(const char* path)
+// The temporary's name: the output's name followed by
+// kOutputTemporarySuffix, into out (capacity bytes). false when it does not
+// fit.
+bool temporaryNameMake(const char* outputPath, char* out, std::size_t capacity)
 {
-    HANDLE h = fileOpen(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return NameUse::taken;
-    }
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
+    const std::size_t length = std::strlen(outputPath);
+    if (length + sizeof kOutputTemporarySuffix > capacity)
+        return false;
+    std::memcpy(out, outputPath, length);
+    std::memcpy(out + length, kOutputTemporarySuffix, sizeof kOutputTemporarySuffix);
+    return true;
 }
 
-// Created new, as newOutputCreate creates an output, but marked for
-// deletion at once, before anything else is asked of it: from then on no
-// end of the process leaves it behind. Should the mark fail, the temporary
-// is deleted again by its name and the open fails. A refused one is marked
-// already: its close deletes it.
-OutputOpen temporaryCreate(const char* temporaryPath, const char* inputPath, std::FILE** out)
+}  // namespace
+
+// The output's name looked up first, so that a conversion whose output is
+// there already is not made in vain (should the name be taken between this
+// look-up and the rename, the rename finds it so): opened for no access,
+// sharing everything, a folder too. Then the temporary, created new, but
+// marked for deletion at once, before anything else is asked of it: from
+// then on no end of the process leaves it behind. Should the mark fail,
+// the temporary is deleted again by its name and the open fails. One
+// refused is marked already: its close deletes it.
+OutputOpen temporaryOpen(const char* inputPath, OutputFile* output)
 {
-    HANDLE h = fileOpen(temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    HANDLE name = fileOpen(output->name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (name != INVALID_HANDLE_VALUE) {
+        CloseHandle(name);
+        return OutputOpen::nameTaken;
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND ||
+        !temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
+        return OutputOpen::failed;
+    HANDLE h = newFileCreate(output->temporaryName);
     if (h == INVALID_HANDLE_VALUE)
         return OutputOpen::failed;
     if (!deletionMark(h, true)) {
         CloseHandle(h);
-        temporaryRemoveByName(temporaryPath);
+        temporaryRemoveByName(output->temporaryName);
         return OutputOpen::failed;
     }
-    const SameFile same = outputSameAsInput(h, inputPath);
-    if (same != SameFile::no) {
-        CloseHandle(h);
-        return outputRefusal(same);
-    }
-    OutputOpen opened = OutputOpen::failed;
-    outputStreamMake(h, out, &opened);
-    return opened;
+    return newFileCheck(h, inputPath, &output->stream);
 }
 
 // Marked: the close deletes it.
-void temporaryDiscard(std::FILE* out, const char*)
+void temporaryDiscard(const OutputFile& output)
 {
-    std::fclose(out);
+    std::fclose(output.stream);
 }
 
 // Every byte reaches the disk (FlushFileBuffers) before the mark is taken
@@ -276,22 +277,22 @@ void temporaryDiscard(std::FILE* out, const char*)
 // back, or, should that fail too, the temporary is deleted by its name once
 // closed. Once the name is given the file is complete: the close that
 // follows can change nothing of it, and is not checked.
-OutputClose temporaryPublish(std::FILE* out, const char* temporaryPath, const char* outputPath)
+OutputClose temporaryClose(const OutputFile& output, bool flushed)
 {
-    HANDLE h = streamHandle(out);
-    if (FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
-        std::fclose(out);
+    HANDLE h = streamHandle(output.stream);
+    if (!flushed || FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
+        std::fclose(output.stream);
         return OutputClose::failed;
     }
-    if (renameWithoutReplacing(h, outputPath)) {
-        std::fclose(out);
+    if (renameWithoutReplacing(h, output.name)) {
+        std::fclose(output.stream);
         return OutputClose::closed;
     }
     const DWORD error = GetLastError();
     const bool marked = deletionMark(h, true);
-    std::fclose(out);
+    std::fclose(output.stream);
     if (!marked)
-        temporaryRemoveByName(temporaryPath);
+        temporaryRemoveByName(output.temporaryName);
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputClose::nameTaken
                                                                        : OutputClose::failed;
 }

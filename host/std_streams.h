@@ -1,6 +1,14 @@
 #ifndef SIDEHUSH_HOST_STD_STREAMS_H
 #define SIDEHUSH_HOST_STD_STREAMS_H
 
+#include "host/text_out.h"
+
+// The start every entry makes before anything else: the standard
+// descriptors made sure of (stdStreamsEnsureOpen), a write past the
+// file-size limit made a failure (fileSizeSignalIgnore), and the forms of
+// standard output and standard error found (textStreamsDetect).
+TextStreams processStart();
+
 // Makes sure descriptors 0, 1 and 2 are open, onto the null device where
 // they are not. Started with one of them closed (`2>&-`), the tool would
 // otherwise be handed that number for its output file, and its messages

@@ -1,10 +1,10 @@
 #include "host/std_streams.h"
 
-#include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
+
+#include "host/stream_handle_windows.h"
 
 void stdStreamsEnsureOpen()
 {
@@ -27,17 +27,15 @@ bool stdOutputGiven()
     // Started without a standard output handle, the C runtime (msvcrt)
     // leaves stdout with no descriptor at all (_fileno gives -2), and
     // freopen cannot mend such a stream.
-    if (_fileno(stdout) < 0)
-        return false;
-    const std::intptr_t h = _get_osfhandle(_fileno(stdout));
-    if (h == -1)
+    const HANDLE h = streamHandle(stdout);
+    if (h == nullptr)
         return false;
     // Wine, started from a POSIX shell with standard output closed (`>&-`),
     // opens the folder it starts in onto that free descriptor and hands the
     // process that as its standard output: a directory, which no caller
     // can give as a place for text, and every write to it fails.
     FILE_STANDARD_INFO info;
-    return GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(h), FileStandardInfo, &info,
+    return GetFileInformationByHandleEx(h, FileStandardInfo, &info,
                                         sizeof info) == 0 ||
            !info.Directory;
 }

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "host/stream_handle_windows.h"
 #include "host/win_names.h"
 
 namespace {
@@ -22,14 +23,13 @@ constexpr std::size_t kConsoleTextBytes = 2 * kWinPathBytes + 1024;
 // UTF-16 units handed to WriteConsoleW at a time.
 constexpr std::size_t kConsoleUnits = 4096;
 
+// The console behind the stream, or null when it writes elsewhere (the
+// placeholder handle, too, is no console).
 HANDLE consoleOf(std::FILE* stream)
 {
-    const intptr_t h = _get_osfhandle(_fileno(stream));
-    if (h == -1 || h == -2)
-        return nullptr;
+    const HANDLE h = streamHandle(stream);
     DWORD mode = 0;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(h), &mode) != 0 ? reinterpret_cast<HANDLE>(h)
-                                                                   : nullptr;
+    return h != nullptr && GetConsoleMode(h, &mode) != 0 ? h : nullptr;
 }
 
 TextForm formOf(std::FILE* stream)

@@ -8,12 +8,15 @@
 
 #include <cstddef>
 
-// The longest path Windows takes, in UTF-16 units, with its terminating NUL.
-constexpr std::size_t kWinPathUnits = 32768;
+// The most UTF-16 units Windows takes in a path, and in a command line,
+// without the terminating NUL.
+constexpr std::size_t kWinMaxUnits = 32767;
+// The longest path with its NUL.
+constexpr std::size_t kWinPathUnits = kWinMaxUnits + 1;
 // The same path in WTF-8 (at most 3 bytes for each UTF-16 unit: a surrogate
 // pair of two units takes 4), or in code page 932 (at most 2 bytes for each
 // unit), with the NUL.
-constexpr std::size_t kWinPathBytes = 3 * (kWinPathUnits - 1) + 1;
+constexpr std::size_t kWinPathBytes = 3 * kWinMaxUnits + 1;
 
 // UTF-16 to WTF-8, into out (capacity bytes, NUL included). The length
 // written, or -1 when it does not fit.

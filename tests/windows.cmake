@@ -43,6 +43,7 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine
 # its standard handles, with a file held open for writing, or with UTF-16
 # units no POSIX command line can carry (win/win_launch.cpp).
 add_executable(win_launch win/win_launch.cpp)
+target_include_directories(win_launch PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(win_launch PRIVATE -municode)
 target_link_options(win_launch PRIVATE -municode)
 

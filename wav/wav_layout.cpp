@@ -18,6 +18,12 @@ std::uint32_t le32Get(const std::uint8_t* p)
            std::uint32_t{p[3]} << 24;
 }
 
+std::int32_t int32FromBits(std::uint32_t bits)
+{
+    return bits <= 0x7FFFFFFFu ? static_cast<std::int32_t>(bits)
+                               : -static_cast<std::int32_t>(~bits) - 1;
+}
+
 void le16Put(std::uint8_t* p, std::uint16_t v)
 {
     p[0] = static_cast<std::uint8_t>(v);
@@ -55,11 +61,7 @@ ChunkHeader chunkHeaderDecode(const std::uint8_t* bytes)
 {
     ChunkHeader h;
     std::memcpy(h.id, bytes + kChunkIdOffset, 4);
-    // Two's-complement view of the stored 32 bits, without relying on an
-    // implementation-defined narrowing conversion.
-    std::uint32_t raw = le32Get(bytes + kChunkSizeOffset);
-    h.size = raw <= 0x7FFFFFFFu ? static_cast<std::int32_t>(raw)
-                                : -static_cast<std::int32_t>(~raw) - 1;
+    h.size = int32FromBits(le32Get(bytes + kChunkSizeOffset));
     return h;
 }
 

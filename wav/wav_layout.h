@@ -90,6 +90,9 @@ struct WavHeader {
 
 // Little-endian field access; each byte is widened before it is shifted.
 std::uint16_t le16Get(const std::uint8_t* p);
+// The two's-complement view of 32 stored bits, without relying on an
+// implementation-defined narrowing conversion.
+std::int32_t int32FromBits(std::uint32_t bits);
 std::uint32_t le32Get(const std::uint8_t* p);
 void le16Put(std::uint8_t* p, std::uint16_t v);
 void le32Put(std::uint8_t* p, std::uint32_t v);

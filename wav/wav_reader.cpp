@@ -118,7 +118,7 @@ int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
     if (!wavFmtRead(in, fmt))
         return -1;
     wavFmtReport(text.out, *fmt);
-    if (fmt->channels != 2) {
+    if (fmt->channels != kStereoChannels) {
         messagePrint(text.out, MSG_NOT_STEREO);
         messagePrint(text.out, MSG_CHANNEL_COUNT, int{fmt->channels});
         return -1;

@@ -8,16 +8,8 @@
 #include <cstdio>
 
 #include "host/text_out.h"
+#include "wav/wav_format.h"
 #include "wav/wav_layout.h"
-
-// What the header reader found: the format the output keeps, and where the
-// samples are.
-struct WavInfo {
-    std::uint32_t sampleRate;     // of the last "fmt " chunk before the data
-    std::uint16_t bitsPerSample;  // 8 or 16
-    std::int64_t dataOffset;      // file position of the first sample byte
-    std::int32_t dataSize;        // the "data" chunk's declared size, as stored
-};
 
 // Messages go to text.out and text.err, each in the form its reader wants.
 

@@ -1,7 +1,8 @@
-// libFuzzer target: one input is one WAV file put through the whole path of
-// a run, the header walk with its report and the conversion, once for each
-// channel. The tool works on file names, so the bytes go to a file first
-// (in /dev/shm where there is one, to keep the disk out of the loop).
+// libFuzzer target: one input is one WAV file put through the two stages of a
+// conversion, the header reader (wavHeaderRead, the walk with its report) and
+// the conversion pass (wavConvert), once for each channel. The tool works on
+// file names, so the bytes go to a file first (in /dev/shm where there is
+// one, to keep the disk out of the loop).
 //
 // Besides the sanitizers' checks, every conversion is held to what it
 // promises: success exactly when every declared whole frame was there, and
@@ -53,7 +54,7 @@ void tempFilesCreate()
 // size, then every whole frame the input holds up to that size, one channel
 // silenced. The conversion succeeds exactly when all of them are there.
 void outputCheck(const std::uint8_t* input, std::size_t inputSize, const WavInfo& info,
-                 int channel, bool succeeded)
+                 Channel channel, bool succeeded)
 {
     const std::uint32_t sampleRate = info.sampleRate;
     const std::uint16_t bitsPerSample = info.bitsPerSample;
@@ -75,9 +76,9 @@ void outputCheck(const std::uint8_t* input, std::size_t inputSize, const WavInfo
     if (out.size() != 44 + copied || readLe32(out, 4) != static_cast<std::uint32_t>(whole + 36) ||
         readLe32(out, 24) != sampleRate || readLe32(out, 40) != whole)
         std::abort();
-    const std::uint8_t silence = width == 1 ? 0x80 : 0x00;
+    const std::uint8_t silence = wavSilenceByte(bitsPerSample);
     for (std::size_t i = 0; i < copied; ++i) {
-        const bool silenced = (i % frame) / width == static_cast<std::size_t>(channel);
+        const bool silenced = (i % frame) / width == wavChannelIndex(channel);
         const std::uint8_t want = silenced ? silence : input[offset + i];
         if (out[44 + i] != want)
             std::abort();
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WavInfo info = {};
     if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != 0)
         return 0;
-    for (int channel = 0; channel <= 1; ++channel) {
+    for (const Channel channel : {Channel::left, Channel::right}) {
         const ConversionResult result =
             wavConvert(textStreamsShiftJis(), gInputPath.c_str(), gOutputPath.c_str(),
                        OutputMode::replaceOrCreate, info, channel);

@@ -8,8 +8,8 @@ namespace {
 
 struct FrameCase {
     const char* name;
-    std::uint16_t bytesPerSample;
-    int channel;
+    std::uint16_t bitsPerSample;
+    Channel channel;
     Bytes in;
     Bytes expected;
 };
@@ -29,8 +29,8 @@ TEST_P(FrameSilencing, SilencesOneChannelAndKeepsTheOther)
     fileWrite(inPath, c.in);
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    const int status = wavDataWrite(in, out, 0, static_cast<std::int32_t>(c.in.size()),
-                                    c.bytesPerSample, c.channel);
+    const WavInfo info = {200, c.bitsPerSample, 0, static_cast<std::int32_t>(c.in.size())};
+    const int status = wavDataWrite(in, out, info, c.channel);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(status, 0);
@@ -40,19 +40,13 @@ TEST_P(FrameSilencing, SilencesOneChannelAndKeepsTheOther)
 INSTANTIATE_TEST_SUITE_P(
     Widths, FrameSilencing,
     ::testing::Values(
-        FrameCase{"eightBitRight", 1, 1, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x80, 0x30, 0x80}},
-        FrameCase{"eightBitLeft", 1, 0, {0x00, 0xFF}, {0x80, 0xFF}},
-        FrameCase{"sixteenBitLeft", 2, 0, {0x34, 0x12, 0xCD, 0xAB}, {0x00, 0x00, 0xCD, 0xAB}},
-        FrameCase{"sixteenBitRight", 2, 1, {0x34, 0x12, 0xCD, 0xAB}, {0x34, 0x12, 0x00, 0x00}}),
+        FrameCase{"eightBitRight", 8, Channel::right, {0x10, 0x20, 0x30, 0x40},
+                  {0x10, 0x80, 0x30, 0x80}},
+        FrameCase{"eightBitLeft", 8, Channel::left, {0x00, 0xFF}, {0x80, 0xFF}},
+        FrameCase{"sixteenBitLeft", 16, Channel::left, {0x34, 0x12, 0xCD, 0xAB},
+                  {0x00, 0x00, 0xCD, 0xAB}},
+        FrameCase{"sixteenBitRight", 16, Channel::right, {0x34, 0x12, 0xCD, 0xAB},
+                  {0x34, 0x12, 0x00, 0x00}}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
-
-TEST(FrameCount, TakesTheSizeAsUnsignedAndDropsAPartialFrame)
-{
-    EXPECT_EQ(wavFrameCount(7, 1), 3u);
-    EXPECT_EQ(wavFrameCount(7, 2), 1u);
-    EXPECT_EQ(wavFrameCount(-1, 1), 0x7FFFFFFFu);
-    EXPECT_EQ(wavFrameCount(-1, 2), 0x3FFFFFFFu);
-    EXPECT_EQ(wavFrameCount(INT32_MIN, 2), 0x20000000u);
-}
 
 }  // namespace

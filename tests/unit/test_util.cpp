@@ -263,3 +263,17 @@ Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const 
     return canonicalWav(bitsPerSample, sampleRate, samples,
                         static_cast<std::uint32_t>(samples.size()));
 }
+
+std::string formatted(const char* format, long value)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string formatted(const char* format, const std::string& name)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}

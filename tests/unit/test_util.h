@@ -29,6 +29,11 @@ std::string captureEnd(std::FILE* stream);
 // the comparison then checks nothing.
 std::string openDescriptors();
 
+// A message as the tool prints it, its one number or name filled in: the
+// format is the Shift_JIS line (MSG_SHIFT_JIS), what a pipe gets.
+std::string formatted(const char* format, long value);
+std::string formatted(const char* format, const std::string& name);
+
 void fileWrite(const std::string& path, const Bytes& bytes);
 Bytes fileRead(const std::string& path);
 

@@ -17,7 +17,7 @@ Bytes headerWritten(std::int32_t dataSize, std::uint32_t rate, std::uint16_t bit
 {
     const std::string path = tempPath("header.wav");
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    *position = wavHeaderWrite(out, dataSize, 2, rate, bits);
+    *position = wavHeaderWrite(out, WavInfo{rate, bits, 44, dataSize});
     std::fclose(out);
     return fileRead(path);
 }
@@ -39,6 +39,7 @@ TEST(HeaderWrite, SixteenBitAt200Hz)
     EXPECT_EQ(h, want);
 }
 
+// The header declares the whole frames of the input's declared size.
 TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
 {
     struct Row {
@@ -47,16 +48,20 @@ TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
         std::uint16_t bits;
         std::uint32_t riffSize, byteRate;
         std::uint16_t blockAlign;
+        std::uint32_t declared;
     };
-    for (const Row& r : {Row{0, 200, 8, 36, 400, 2}, Row{-4, 44100, 16, 32, 176400, 4},
-                         Row{INT32_MIN, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4}}) {
+    for (const Row& r : {Row{0, 200, 8, 36, 400, 2, 0},
+                         Row{-4, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
+                         Row{INT32_MIN, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4, 0x80000000u},
+                         Row{7, 200, 16, 40, 800, 4, 4}, Row{7, 200, 8, 42, 400, 2, 6},
+                         Row{-1, 8000, 16, 0x20u, 32000, 4, 0xFFFFFFFCu}}) {
         std::int64_t position = 0;
         const Bytes h = headerWritten(r.dataSize, r.rate, r.bits, &position);
         ASSERT_EQ(h.size(), 44u);
         EXPECT_EQ(readLe32(h, 4), r.riffSize) << r.dataSize;
         EXPECT_EQ(readLe32(h, 28), r.byteRate) << r.rate;
         EXPECT_EQ(readLe16(h, 32), r.blockAlign);
-        EXPECT_EQ(readLe32(h, 40), static_cast<std::uint32_t>(r.dataSize));
+        EXPECT_EQ(readLe32(h, 40), r.declared) << r.dataSize;
     }
 }
 
@@ -65,7 +70,7 @@ TEST(HeaderWrite, PositionIsNot44WhenTheWriteFails)
     const std::string path = tempPath("readonly.wav");
     fileWrite(path, {});
     std::FILE* out = std::fopen(path.c_str(), "rb");  // a stream that cannot be written
-    EXPECT_NE(wavHeaderWrite(out, 0, 2, 200, 16), 44);
+    EXPECT_NE(wavHeaderWrite(out, WavInfo{200, 16, 44, 0}), 44);
     std::fclose(out);
 }
 
@@ -77,23 +82,10 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
     fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, 2, 16, 2, 1), -1);
+    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16}, Channel::right), -1);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
-}
-
-TEST(DataWrite, FailsWhenTheInputCannotBePositioned)
-{
-    const std::string inPath = tempPath("seek.raw");
-    const std::string outPath = tempPath("seek.out");
-    fileWrite(inPath, Bytes(8, 1));
-    std::FILE* in = std::fopen(inPath.c_str(), "rb");
-    std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, -1, 8, 2, 0), -1);
-    std::fclose(in);
-    std::fclose(out);
-    EXPECT_EQ(fileRead(outPath), Bytes{});
 }
 
 struct ConvertResult {
@@ -113,24 +105,17 @@ int resultStatus(ConversionResult result)
 // Runs the conversion pass with standard error captured. Whatever the
 // outcome, it must leave open no descriptor it opened.
 ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
-                         std::uint16_t bits, std::int32_t dataSize,
-                         OutputMode mode = OutputMode::replaceOrCreate)
+                         std::uint16_t bits, std::int32_t dataSize)
 {
     const std::string before = openDescriptors();
     captureStart(stderr);
     const WavInfo info = {200, bits, 44, dataSize};
     const int status = resultStatus(
-        wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(), mode, info, 0));
+        wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(),
+                   OutputMode::replaceOrCreate, info, Channel::left));
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
-}
-
-std::string formatted(const char* format, const std::string& name)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, name.c_str());
-    return text;
 }
 
 TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
@@ -146,32 +131,31 @@ TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
     EXPECT_EQ(fileRead(outPath), want);
 }
 
-// The input is opened a second time for the copy. Should its name now stand
-// for something that is not a regular file (here a directory, which fopen
-// would open), the pass reports the open failure and keeps just the header.
-TEST(Convert, SecondOpenOfTheInputRefusesANonRegularFile)
+// The input is opened a second time for the copy. Should its name now
+// stand for something that is not a regular file (a directory, which fopen
+// would open), or for nothing (the input removed since the header was read:
+// a name that stands for nothing cannot be the output, so the pass goes
+// on), the copy's open reports the failure and just the header is kept.
+TEST(Convert, SecondOpenOfTheInputFailsOnWhatIsNoLongerARegularFile)
 {
     const std::string dir = tempPath("gone");
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    const std::string outPath = tempPath("reopen-out.wav");
-    const ConvertResult r = convertRun(dir, outPath, 16, 8);
-    EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), dir));
-    EXPECT_EQ(fileRead(outPath).size(), 44u);
-}
-
-// Before the output is emptied, its identity is compared with that of the
-// file the input name stands for. A name that stands for nothing (the input
-// removed since the header was read) cannot be the output: the pass goes on,
-// and the second open of the input reports the failure.
-TEST(Convert, AnInputGoneSinceTheHeaderReadIsAnOpenFailureNotASameFile)
-{
-    const std::string inPath = tempPath("removed.wav");
-    const std::string outPath = tempPath("removed-out.wav");
-    const ConvertResult r = convertRun(inPath, outPath, 16, 8);
-    EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), inPath));
-    EXPECT_EQ(fileRead(outPath).size(), 44u);
+    struct Row {
+        const char* name;
+        std::string inPath;
+    };
+    const Row rows[] = {
+        {"a directory", dir},
+        {"nothing: removed since the header was read", tempPath("removed.wav")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string outPath = tempPath("reopen-out.wav");
+        const ConvertResult r = convertRun(row.inPath, outPath, 16, 8);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), row.inPath));
+        EXPECT_EQ(fileRead(outPath).size(), 44u);
+    }
 }
 
 // The other ways the pass fails, each reported once; on each, every stream
@@ -316,7 +300,7 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const WavInfo info = {200, r.bits, 44, static_cast<std::int32_t>(r.dataBytes)};
         const int status = resultStatus(wavConvert(textStreamsShiftJis(), inPath.c_str(),
                                                    outPath.c_str(), OutputMode::replaceOrCreate,
-                                                   info, 0));
+                                                   info, Channel::left));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(after.writes - before.writes, r.writes);
@@ -329,82 +313,3 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
 }
 
 }  // namespace
-
-bool pathExists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-// A new output that appears only complete: on success under its name, and
-// never a temporary left; a name already there is left as it is; on
-// failure nothing under either name.
-TEST(Convert, NewWhenCompleteLeavesTheOutputCompleteOrAbsent)
-{
-    const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes earlier = {'o', 'l', 'd'};
-    struct Row {
-        const char* name;
-        std::int32_t dataSize;  // the header's promise: 40 is more than the file holds
-        bool outputThere;       // a file already under the output's name
-        bool temporaryThere;    // a file already under the temporary's name
-        int status;
-        const char* err;
-    };
-    const Row rows[] = {
-        {"converted", 8, false, false, 0, ""},
-        {"name taken", 8, true, false, 1, ""},
-        {"cut short", 40, false, false, -1, MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED)},
-        {"cut short, name taken at the open", 40, true, false, 1, ""},
-        {"temporary's name taken", 8, false, true, -1, nullptr},
-    };
-    int n = 0;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const std::string inPath = tempPath("new-in" + std::to_string(n) + ".wav");
-        const std::string outPath = tempPath("new-out" + std::to_string(n++) + ".wav");
-        const std::string temporary = outPath + kOutputTemporarySuffix;
-        fileWrite(inPath, canonicalWav(16, 200, samples));
-        if (r.outputThere)
-            fileWrite(outPath, earlier);
-        if (r.temporaryThere)
-            fileWrite(temporary, earlier);
-        const ConvertResult got =
-            convertRun(inPath, outPath, 16, r.dataSize, OutputMode::newWhenComplete);
-        EXPECT_EQ(got.status, r.status);
-        EXPECT_EQ(got.err, r.err != nullptr ? std::string(r.err)
-                                            : formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), outPath));
-        if (r.outputThere)
-            EXPECT_EQ(fileRead(outPath), earlier);
-        else if (r.status == 0)
-            EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {0, 0, 3, 4, 0, 0, 7, 8}));
-        else
-            EXPECT_FALSE(pathExists(outPath));
-        if (r.temporaryThere)
-            EXPECT_EQ(fileRead(temporary), earlier);
-        else
-            EXPECT_FALSE(pathExists(temporary));
-    }
-}
-
-// The output's name taken while the temporary is written (by another
-// program, say): the close leaves that file as it is, reports the name
-// taken, and deletes the temporary.
-TEST(Convert, NewWhenCompleteNeverReplacesANameTakenMeanwhile)
-{
-    const std::string inPath = tempPath("meanwhile-in.wav");
-    const std::string outPath = tempPath("meanwhile-out.wav");
-    const std::string temporary = outPath + kOutputTemporarySuffix;
-    const Bytes meanwhile = {'n', 'e', 'w'};
-    fileWrite(inPath, canonicalWav(16, 200, {1, 2, 3, 4}));
-    std::FILE* out = nullptr;
-    ASSERT_EQ(outputFileOpen(outPath.c_str(), inPath.c_str(), OutputMode::newWhenComplete, &out),
-              OutputOpen::opened);
-    EXPECT_TRUE(pathExists(temporary));
-    EXPECT_GE(std::fputs("converted", out), 0);
-    fileWrite(outPath, meanwhile);
-    EXPECT_EQ(outputFileClose(out, outPath.c_str(), OutputMode::newWhenComplete),
-              OutputClose::nameTaken);
-    EXPECT_EQ(fileRead(outPath), meanwhile);
-    EXPECT_FALSE(pathExists(temporary));
-}

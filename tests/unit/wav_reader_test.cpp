@@ -91,7 +91,8 @@ TEST(HeaderRead, LaterFmtOverridesEarlier)
 struct FailureRow {
     const char* name;
     Bytes file;
-    std::string err;  // the exact bytes on standard error
+    std::string err;     // the exact bytes on standard error
+    std::string outEnd;  // how standard output ends: a refusal's two lines
 };
 
 Bytes withFmt(std::uint16_t tag, std::uint16_t channels, std::uint16_t bits)
@@ -114,23 +115,25 @@ Bytes hugeChunkThenFmt(std::uint32_t size)
 // What the tool writes to a pipe: the Shift_JIS form.
 #define SJ(message) MSG_SHIFT_JIS(message)
 
-// A message with its one number or name filled in.
-std::string formatted(const char* format, long value)
+// A refusal of the format as standard output ends with it: the heading that
+// names what is refused, then the line with the value the file holds (a
+// non-negative int, as each of those lines prints).
+std::string refusal(const char* heading, const char* valueLine, int value)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    char line[512];
+    std::snprintf(line, sizeof line, valueLine, value);
+    return std::string(heading) + line;
 }
 
-std::string formatted(const char* format, const std::string& name)
+bool endsWith(const std::string& text, const std::string& end)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, format, name.c_str());
-    return text;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Each way the reader can fail, and the one message (or none: a refusal is
-// reported on standard output, a record cut short not at all) it gives.
+// reported on standard output, where the report ends with it; a record cut
+// short not at all) it gives.
 TEST(HeaderRead, EveryFailureReturnsMinusOne)
 {
     Bytes cutFmt;
@@ -138,23 +141,27 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     Bytes fmtOnly;
     appendChunk(&fmtOnly, "fmt ", 16, fmtRecord(1, 2, 8000, 16));
     const FailureRow rows[] = {
-        {"empty", {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0)},
-        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5)},
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF)},
-        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE)},
-        {"mono", withFmt(1, 1, 16), ""},
-        {"float", withFmt(3, 2, 32), ""},
-        {"24-bit", withFmt(1, 2, 24), ""},
-        {"fmt cut short", riffWave(cutFmt), ""},
-        {"no chunks", riffWave({}), SJ(MSG_NO_FMT_CHUNK)},
-        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK)},
-        {"fmt but no data", riffWave(fmtOnly), SJ(MSG_NO_DATA_CHUNK)},
+        {"empty", {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0), ""},
+        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
+         ""},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
+         ""},
+        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
+         ""},
+        {"mono", withFmt(1, 1, 16), "", refusal(SJ(MSG_NOT_STEREO), SJ(MSG_CHANNEL_COUNT), 1)},
+        {"float", withFmt(3, 2, 32), "", refusal(SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 3)},
+        {"24-bit", withFmt(1, 2, 24), "", refusal(SJ(MSG_NOT_8_OR_16_BITS), SJ(MSG_BITS), 24)},
+        {"fmt cut short", riffWave(cutFmt), "", ""},
+        {"no chunks", riffWave({}), SJ(MSG_NO_FMT_CHUNK), ""},
+        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK), ""},
+        {"fmt but no data", riffWave(fmtOnly), SJ(MSG_NO_DATA_CHUNK), ""},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.name);
         const ReadResult r = readHeader(row.file);
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, row.err);
+        EXPECT_TRUE(endsWith(r.out, row.outEnd)) << r.out;
     }
     const std::string missing = tempPath("nothere.wav");
     const ReadResult r = readHeaderAt(missing);

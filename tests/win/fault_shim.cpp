@@ -238,6 +238,13 @@ bool injected(const char* function, const wchar_t* name, const char* detail)
     return true;
 }
 
+// Logs a call made on the file the handle was opened by, and its outcome.
+void callLog(const char* function, HANDLE h, bool ok)
+{
+    char text[64];
+    logLine(function, handleName(h), "", outcome(ok, text, sizeof text));
+}
+
 // "share=read|write|delete", each flag of share that is set.
 void shareNamesWrite(DWORD share, char* text, std::size_t size)
 {
@@ -348,9 +355,7 @@ DWORD WINAPI faultGetFileType(HANDLE h)
     if (injected("GetFileType", handleName(h), ""))
         return FILE_TYPE_UNKNOWN;
     const DWORD type = GetFileType(h);
-    char text[64];
-    logLine("GetFileType", handleName(h), "",
-            outcome(type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR, text, sizeof text));
+    callLog("GetFileType", h, type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR);
     return type;
 }
 
@@ -359,8 +364,7 @@ BOOL WINAPI faultSetEndOfFile(HANDLE h)
     if (injected("SetEndOfFile", handleName(h), ""))
         return FALSE;
     const BOOL ok = SetEndOfFile(h);
-    char text[64];
-    logLine("SetEndOfFile", handleName(h), "", outcome(ok != 0, text, sizeof text));
+    callLog("SetEndOfFile", h, ok != 0);
     return ok;
 }
 
@@ -387,8 +391,7 @@ BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS 
         logLine(function, handleName(h), "", what);
     }
     const BOOL ok = SetFileInformationByHandle(h, kind, info, size);
-    char text[64];
-    logLine("SetFileInformationByHandle", handleName(h), "", outcome(ok != 0, text, sizeof text));
+    callLog(function, h, ok != 0);
     return ok;
 }
 

@@ -19,10 +19,12 @@
 
 #include <cwchar>
 
+#include "host/win_names.h"
+
 namespace {
 
 constexpr int kCannotStart = 124;
-constexpr std::size_t kCommandUnits = 32768;
+constexpr std::size_t kCommandUnits = kWinMaxUnits + 1;
 
 // The command line with each {U+XXXX} made the unit; false when too long.
 bool unescaped(const wchar_t* in, wchar_t* out, std::size_t capacity)

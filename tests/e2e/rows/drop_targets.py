@@ -61,6 +61,14 @@ def rows():
         failed_drop("drop: the rename and the mark again both fail: deleted by its name",
                     "SetFileInformationByHandle:3+:ERROR_ACCESS_DENIED:" + TEMPORARY,
                     write_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+        # A file under the temporary's name may be another conversion's: the
+        # temporary is created only as new, so the drop fails and leaves it.
+        Case("drop: a file under the temporary's name: cannot open, that file kept",
+             ["in.wav"], {"in.wav": INPUT, TEMPORARY: b"another conversion's"},
+             stdout=REPORT + drop_end(failed=["in.wav"]), stderr=open_failed, status=255,
+             output=ABSENT, output_name=OUTPUT, unchanged=["in.wav", TEMPORARY],
+             win_fault=WinFault(None, ["CreateFileW %s CREATE_NEW access=40010000 failed "
+                                       "ERROR_FILE_EXISTS" % TEMPORARY], drop=True)),
         # Another program makes a file under the output's name while the
         # conversion runs: it stays as it is, the input counts as skipped.
         failed_drop("drop: the output's name taken just before the rename: skipped, the file "

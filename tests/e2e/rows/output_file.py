@@ -278,6 +278,16 @@ def open_rows():
              start=Start(trace=Trace("openat", "out.wav", "ENOENT", "1")),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("same file", name="out.wav"), status=255),
+        # A symbolic link that leads nowhere: the open of an existing output
+        # finds nothing, and the creation as new does not follow the link.
+        # Refused at once, in those two opens, nothing made where it leads.
+        Case("output is a symbolic link that leads nowhere: refused at once", ARGS,
+             files={"in.wav": good}, unchanged=["in.wav"], absent=["missing.wav"],
+             only=(LINUX, "symbolic links"),
+             setup=lambda d: os.symlink("missing.wav", os.path.join(d, "out.wav")),
+             trace=Trace("openat", "out.wav", calls=2),
+             stdout=announce("L") + report("in.wav", *report_entries),
+             stderr=text("open failed", name="out.wav"), status=255),
     ]
     # Created as fopen creates files: mode 0666 less the umask.
     for umask, mode in ((0o022, 0o644), (0o077, 0o600), (0o002, 0o664)):

@@ -1,0 +1,8 @@
+#include "host/std_streams.h"
+
+TextStreams processStart()
+{
+    stdStreamsEnsureOpen();
+    fileSizeSignalIgnore();
+    return textStreamsDetect();
+}

@@ -1,0 +1,64 @@
+// What a stereo PCM WAV file is worth beyond its bytes: what the header
+// reader finds in one, how its samples are grouped into frames, what a
+// silent sample holds, and what each field of the canonical header says
+// about a given input. The conversion uses these rules and makes none.
+#ifndef SIDEHUSH_WAV_WAV_FORMAT_H
+#define SIDEHUSH_WAV_WAV_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "wav/wav_layout.h"
+
+// What the header reader found: the format the output keeps, and where the
+// samples are.
+struct WavInfo {
+    std::uint32_t sampleRate;     // of the last "fmt " chunk before the data
+    std::uint16_t bitsPerSample;  // 8 or 16
+    std::int64_t dataOffset;      // file position of the first sample byte
+    std::int32_t dataSize;        // the "data" chunk's declared size, as stored
+};
+
+// One of the two channels of a stereo file, left first in every frame.
+enum class Channel : unsigned char { left, right };
+
+// The channel's sample within a frame: 0 for the left, 1 for the right.
+constexpr std::size_t wavChannelIndex(Channel channel)
+{
+    return channel == Channel::left ? 0 : 1;
+}
+
+// Bytes of one sample: 1 for 8 bits, 2 for 16.
+constexpr std::uint16_t wavSampleBytes(std::uint16_t bitsPerSample)
+{
+    return static_cast<std::uint16_t>(bitsPerSample / 8);
+}
+
+// A frame of a stereo file of that width: one sample of each channel.
+constexpr std::uint16_t wavStereoFrameSize(std::uint16_t bitsPerSample)
+{
+    return wavFrameSize(wavSampleBytes(bitsPerSample), kStereoChannels);
+}
+
+// The byte every byte of a silent sample holds: unsigned 8-bit samples
+// centre on 128, signed 16-bit ones on 0.
+constexpr std::uint8_t wavSilenceByte(std::uint16_t bitsPerSample)
+{
+    return bitsPerSample == 8 ? 0x80 : 0x00;
+}
+
+// Whole frames in the declared data size, the size taken as an unsigned
+// 32-bit number; a partial frame at the end is not counted.
+std::uint32_t wavFrameCount(const WavInfo& info);
+
+// The bytes of those whole frames: what an output copying them declares,
+// so that a copy that completes always matches its header.
+std::int32_t wavWholeFrameDataSize(const WavInfo& info);
+
+// The canonical 44-byte header of the output made from this input: PCM of
+// its rate and width, two channels, the byte rate and block align that
+// follow from them (never copied from the input), the whole frames' data
+// size, and the RIFF size that follows from that (wrapping in 32 bits).
+WavHeader wavCanonicalHeader(const WavInfo& info);
+
+#endif
