@@ -67,8 +67,9 @@ def rows():
              ["in.wav"], {"in.wav": INPUT, TEMPORARY: b"another conversion's"},
              stdout=REPORT + drop_end(failed=["in.wav"]), stderr=open_failed, status=255,
              output=ABSENT, output_name=OUTPUT, unchanged=["in.wav", TEMPORARY],
-             win_fault=WinFault(None, ["CreateFileW %s CREATE_NEW access=40010000 failed "
-                                       "ERROR_FILE_EXISTS" % TEMPORARY], drop=True)),
+             start=Start(win_fault=WinFault(None, ["CreateFileW %s CREATE_NEW access=40010000 "
+                                                   "failed ERROR_FILE_EXISTS" % TEMPORARY],
+                                            drop=True))),
         # Another program makes a file under the output's name while the
         # conversion runs: it stays as it is, the input counts as skipped.
         failed_drop("drop: the output's name taken just before the rename: skipped, the file "

@@ -285,7 +285,7 @@ def open_rows():
              files={"in.wav": good}, unchanged=["in.wav"], absent=["missing.wav"],
              only=(LINUX, "symbolic links"),
              setup=lambda d: os.symlink("missing.wav", os.path.join(d, "out.wav")),
-             trace=Trace("openat", "out.wav", calls=2),
+             start=Start(trace=Trace("openat", "out.wav", calls=2)),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="out.wav"), status=255),
     ]
