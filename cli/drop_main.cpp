@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/window_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
-#include "host/drop_windows.h"
 #include "host/file_io.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
@@ -161,15 +161,6 @@ void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* 
     }
 }
 
-// The window Explorer opened closes with the process: it waits for a key.
-void keyWait(const TextStreams& text)
-{
-    messagePrint(text.out, MSG_DROP_KEY_WAIT);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dropKeyWait();
-}
-
 // The run: every name given, the summary and the lists, the key; the exit
 // status, 0 when no file failed (a skipped one is not a failure), -1
 // otherwise, as sidehush.exe's.
@@ -179,7 +170,7 @@ int dropRun(int argc, char** argv)
     const TextStreams text = textStreamsDetect();
     if (argv == nullptr || argc < 2 || argc - 1 > kDropsMost) {
         messagePrint(text.err, MSG_DROP_USAGE);
-        keyWait(text);
+        windowCloseWait(text);
         return -1;
     }
     char** names = argv + 1;
@@ -199,7 +190,7 @@ int dropRun(int argc, char** argv)
     messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
     outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
     outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
-    keyWait(text);
+    windowCloseWait(text);
     return failed == 0 ? 0 : -1;
 }
 

@@ -65,9 +65,10 @@ function(sidehush_fault_objects name)
     "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
 endfunction()
 sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
-sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp)
+sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp
+                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
 sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
-                       ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
 target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
 foreach(exe sidehush_faults sidehush-silence-left_faults)
   add_executable(${exe} win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)

@@ -54,8 +54,13 @@ class Case:
     logging the calls (win_fault, a WinFault: the Windows side of trace),
     through the launcher with its switches (launch, a list, [] for none:
     "--hold-for-writing NAME"; the command line's {U+XXXX} stand for that
-    UTF-16 unit), with the standard descriptors named in wine_closed
-    closed as wine itself is started (wine then makes handles of its own).
+    UTF-16 unit), by a parent process whose image has the file name parent
+    (the launcher copied into the row's folder under that name:
+    "explorer.exe" stands for Explorer), with the standard descriptors
+    named in wine_closed closed as wine itself is started (wine then makes
+    handles of its own). key, a harness.Key: pressed on standard input
+    once its prompt shows; with its wait, the run must still be waiting
+    then.
 
     Where it runs: only=(LINUX or WINDOWS, why) ties the row to one
     operating system; locale, a prefix the table's own locale (LC_ALL or
@@ -68,7 +73,8 @@ class Case:
                  output=ABSENT, output_name="out.wav", mode=None, unchanged=(),
                  setup=None, teardown=None, cwd=None, shell=None, trace=None,
                  unprivileged=False, missing="", terminal=None, locale=None, only=None,
-                 needs=None, win_fault=None, launch=None, wine_closed="", absent=()):
+                 needs=None, win_fault=None, launch=None, parent=None, wine_closed="",
+                 key=None, absent=()):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -103,7 +109,9 @@ class Case:
             self.stderr = None
         self.terminal = terminal
         self.win_fault = win_fault
-        self.launch = launch
+        self.launch = [] if parent and launch is None else launch
+        self.parent = parent
+        self.key = key
         self.wine_closed = wine_closed
         if only is None and win_fault:
             only = (WINDOWS, "the Windows calls' stand-ins")

@@ -322,7 +322,11 @@ def run_case(case, exe, here, reference=None):
             switches = list(case.launch or [])
             if case.missing:
                 switches = ["--without", case.missing] + switches
-            command = here.launcher + [here.win_launcher] + switches + [
+            launcher = here.win_launcher
+            if case.parent:
+                launcher = os.path.join(tmp, case.parent)
+                shutil.copyfile(here.win_launcher, launcher)
+            command = here.launcher + [launcher] + switches + [
                 windows_command_line(run_exe, case.args)]
         elif case.missing:
             closer = descriptors_closer(case.missing)
@@ -331,10 +335,12 @@ def run_case(case, exe, here, reference=None):
         env = run_environment(case, here)
         on_terminal = case.terminal.streams if case.terminal else ""
         got = run_started(lambda: run_bounded(command, run_folder(case, tmp), env=env,
-                                              preexec_fn=closer, terminal=on_terminal),
+                                              preexec_fn=closer, terminal=on_terminal,
+                                              key=case.key),
                           windows, case.status)
         if got is None:
             return [HANG]
+        failures += got.notes
         screen, out, err, status = got.screen, got.out, got.err, got.status
         if case.trace:
             problem = case.trace.log_problem(log)
