@@ -5,6 +5,13 @@
 # every output file must also be identical to the one that build writes.
 # Wine is optional: without it sidehush.exe builds alone, unless
 # SIDEHUSH_REQUIRE_TESTS asks for the tests.
+# Each program's version information and the drop targets' icons, read
+# out of the executables (win/resources_test.py); no wine needed.
+add_test(NAME win_resources
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_SOURCE_DIR}/win/resources_test.py
+          --version ${PROJECT_VERSION} --exe-dir $<TARGET_FILE_DIR:sidehush>)
+set_tests_properties(win_resources PROPERTIES TIMEOUT 60)
+
 find_program(SIDEHUSH_WINE wine)
 find_program(SIDEHUSH_WINESERVER wineserver)
 if(NOT SIDEHUSH_WINE OR NOT SIDEHUSH_WINESERVER)
