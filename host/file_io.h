@@ -43,6 +43,11 @@ enum class OutputMode {
 // (OutputMode::newWhenComplete).
 constexpr char kOutputTemporarySuffix[] = ".sidehush-tmp";
 
+// Whether a name stands for a file (of any kind) now; unknown when that
+// cannot be told (an I/O error, a folder that cannot be searched).
+enum class NameUse { free, taken, unknown };
+NameUse outputNameUse(const char* path);
+
 // What outputFileOpen found.
 enum class OutputOpen {
     opened,           // *out is the stream

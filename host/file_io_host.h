@@ -36,11 +36,6 @@ OutputTry existingOutputOpen(const char* outputPath, const char* inputPath, std:
 OutputTry newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** out,
                           OutputOpen* opened);
 
-// Whether a name stands for a file (of any kind) now; unknown when that
-// cannot be told (an I/O error, a folder that cannot be searched).
-enum class NameUse { free, taken, unknown };
-NameUse outputNameUse(const char* path);
-
 // Room for a temporary name on either host: a Windows name (32767 UTF-16
 // units, at most 98301 bytes of WTF-8; POSIX names are shorter) with the
 // suffix and the NUL.

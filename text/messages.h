@@ -237,8 +237,9 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\n" \
     "変換 %d 件, スキップ %d 件, 失敗 %d 件.\n"
 
-// After the summary, the dropped files that failed, then those skipped,
-// each under its heading, one name a line.
+// After the summary, the dropped files that were skipped, then, right
+// above the key prompt, those that failed, each list under its heading,
+// one name a line.
 #define MSG_DROP_FAILED_HEADING \
     "\216\270\224s\202\265\202\275\203t\203@\203C\203\213:\n", \
     "失敗したファイル:\n"
