@@ -87,7 +87,9 @@ target_sources(sidehush-silence-left_faults PRIVATE $<TARGET_OBJECTS:sidehush_fa
 sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
                    ${reference_args} --win-launcher $<TARGET_FILE:win_launch>
                    --faults-exe $<TARGET_FILE:sidehush_faults>
-                   --drop-faults-exe $<TARGET_FILE:sidehush-silence-left_faults>)
+                   --drop-faults-exe $<TARGET_FILE:sidehush-silence-left_faults>
+                   --zip-build ${CMAKE_BINARY_DIR} --cmake ${CMAKE_COMMAND}
+                   --key-wait-exe $<TARGET_FILE:key_wait_test>)
 set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env}" TIMEOUT 1200)
 
@@ -103,19 +105,11 @@ add_test(NAME win_names
 set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
                      TIMEOUT 120)
 
-# The drop targets as the zip holds them: installed as cpack packs them, and
-# run with the awkward names Explorer hands them (win/drop_test.py): about
-# a minute and a half in all, each run given 60 s.
-# A key waiting in the console's input buffer before the targets' final wait
-# (win/key_wait_test.cpp).
+# The drop targets as the zip holds them (the topic drop_zip): installed as
+# cpack packs them, and run with the awkward names Explorer hands them. A
+# key waiting in the console's input buffer before the targets' final wait
+# is put there by win/key_wait_test.cpp.
 add_executable(key_wait_test win/key_wait_test.cpp ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
 target_include_directories(key_wait_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(key_wait_test PRIVATE -municode)
 target_link_options(key_wait_test PRIVATE -municode)
-add_test(NAME drop_wine
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/win/drop_test.py
-          --cmake ${CMAKE_COMMAND} --build-dir ${CMAKE_BINARY_DIR} --wine ${SIDEHUSH_WINE}
-          --key-wait-helper $<TARGET_FILE:key_wait_test> ${reference_args})
-set_tests_properties(drop_wine PROPERTIES FIXTURES_REQUIRED wine
-                     ENVIRONMENT "${wine_env}" TIMEOUT 900)
-

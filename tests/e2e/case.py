@@ -27,6 +27,16 @@ class Checked:
         self.exact = exact
 
 
+# Where the row's files lie, for the rows that name them by their full path
+# (the drop targets, which Explorer hands full paths): the runner puts the
+# folder, as the tool names it (on Windows on drive Z:, with backslashes),
+# in its place in the arguments and in the texts the row expects.
+FOLDER = "@FOLDER@"
+
+# nobody/nogroup on Debian: a user who owns none of the files at hand (the
+# runner runs unprivileged rows as this user when it runs as root).
+UNPRIVILEGED_ID = 65534
+
 # The hosts a row can be tied to: the operating system whose behaviour the
 # row is about (the other one skips it, saying why).
 LINUX = "Linux"
@@ -41,8 +51,14 @@ class Case:
     What must come of it: stdout and stderr (bytes; CR LF on Windows added
     by the runner), status, output (bytes, ABSENT, NOT_LOOKED_AT or
     Checked) of the file output_name, its permission bits (mode), the
-    files that must stay as they were (unchanged), and the names that must
-    stand for nothing afterwards (absent: a temporary, say).
+    files that must stay as they were (unchanged), the names that must
+    stand for nothing afterwards (absent: a temporary, say), and folder:
+    every file the row's folder must hold afterwards (name -> bytes, or
+    NOT_LOOKED_AT for one that must only be there), and no other. stdout or
+    stderr None: not compared. reference: the runs of the reference build
+    ((arguments, output name), in the laid-out files) whose output files
+    this row's files of the same name must equal; by default the row's own
+    arguments and output_name.
 
     How the tool is started, beyond its arguments: through a bash script
     (shell: "$@" is the command line; Linux only), under strace (trace), as
@@ -58,9 +74,9 @@ class Case:
     (the launcher copied into the row's folder under that name:
     "explorer.exe" stands for Explorer), with the standard descriptors
     named in wine_closed closed as wine itself is started (wine then makes
-    handles of its own). key, a harness.Key: pressed on standard input
-    once its prompt shows; with its wait, the run must still be waiting
-    then.
+    handles of its own), a drop target of the zip instead of the tool
+    (drop, a Drop). key, a harness.Key: pressed on standard input once its
+    prompt shows; with its wait, the run must still be waiting then.
 
     Where it runs: only=(LINUX or WINDOWS, why) ties the row to one
     operating system; locale, a prefix the table's own locale (LC_ALL or
@@ -74,7 +90,7 @@ class Case:
                  setup=None, teardown=None, cwd=None, shell=None, trace=None,
                  unprivileged=False, missing="", terminal=None, locale=None, only=None,
                  needs=None, win_fault=None, launch=None, parent=None, wine_closed="",
-                 key=None, absent=()):
+                 key=None, absent=(), folder=None, reference=None, drop=None):
         self.name = name
         self.args = args
         self.files = files or {}
@@ -87,6 +103,9 @@ class Case:
         self.mode = mode
         self.unchanged = list(unchanged)
         self.absent = list(absent)
+        self.folder = folder
+        self.reference = reference
+        self.drop = drop
         self.setup = setup
         self.teardown = teardown
         self.cwd = cwd
@@ -115,6 +134,8 @@ class Case:
         self.wine_closed = wine_closed
         if only is None and win_fault:
             only = (WINDOWS, "the Windows calls' stand-ins")
+        if only is None and drop:
+            only = (WINDOWS, "the Windows zip's drop targets")
         if only is None and (launch is not None or wine_closed):
             only = (WINDOWS, "a Windows program's start")
         self.locale = locale
@@ -126,12 +147,35 @@ class Case:
 class Terminal:
     """The standard streams named in streams ("o", "e" or both) on a
     pseudo-terminal, the others on pipes; screen is what the terminal must
-    receive. lc_all: the run's LC_ALL (Linux)."""
+    receive. lc_all: the run's LC_ALL (Linux); columns: the terminal's
+    width, when it must be wide enough for wine's console to wrap no line."""
 
-    def __init__(self, streams, screen, lc_all=None):
+    def __init__(self, streams, screen, lc_all=None, columns=None):
         self.streams = streams
         self.screen = screen
         self.lc_all = lc_all
+        self.columns = columns
+
+
+class Drop:
+    """Started as Explorer starts a drop target of the Windows zip: program
+    (a target's file name, or KEY_WAIT_HELPER) run from the folder the
+    zip's files are installed in, or with alone, from a folder it was
+    copied into alone (the desktop, SendTo); the row's arguments are the
+    dropped names. key (a harness.Key) answers its final wait; kill
+    (NAME, SIZE): it is killed, with all it started, once the file NAME
+    holds SIZE bytes, as closing its console window kills it, and the row
+    fails unless that happened."""
+
+    # tests/win/key_wait_test.cpp: puts a key in the console's input buffer,
+    # then waits for a key as the targets do.
+    KEY_WAIT_HELPER = "key_wait_test.exe"
+
+    def __init__(self, program, key=None, alone=False, kill=None):
+        self.program = program
+        self.key = key
+        self.alone = alone
+        self.kill = kill
 
 
 class Trace:

@@ -1,9 +1,9 @@
 """What every runner of the tests shares (the end-to-end table run_e2e.py,
-and under wine the drop targets' test tests/win/drop_test.py): one bounded
-run of a program, on pipes or on a pseudo-terminal, answering a prompt
-with a key if asked; wine's start-up allowance; the forms wine gives text
-and command lines; and the tally that prints each row's line and the
-summary line.
+and under wine "harness.py wine-started"): one bounded run of a program,
+on pipes or on a pseudo-terminal, answering a prompt with a key if asked,
+or killed midway; wine's start-up allowance; the forms wine gives text and
+command lines; and the tally that prints each row's line and the summary
+line.
 
     ran = run_bounded(command, cwd, env=..., terminal="oe", key=Key(...))
     ran = run_started(lambda: run_bounded(...), windows=True)
@@ -31,7 +31,11 @@ import tty
 # few seconds under valgrind or wine on a busy machine; a program that loops
 # would otherwise hold the runner until CI's own limit.
 RUN_TIMEOUT = 20
-HANG = "no exit within %d s: hangs or loops" % RUN_TIMEOUT
+# A drop of several files under wine, or a program under wine on its own
+# (its start-up included), is given three times as long.
+LONG_RUN_TIMEOUT = RUN_TIMEOUT * 3
+HANG = "no exit within the time limit (%d s, %d s for a drop): hangs or loops" % (
+    RUN_TIMEOUT, LONG_RUN_TIMEOUT)
 
 
 # ---------------------------------------------------------------- one run
@@ -63,15 +67,31 @@ class Key:
         self.wait = wait
 
 
+class Kill:
+    """The program killed, with all it started, once the file path holds at
+    least size bytes (as closing a console window kills what runs in it);
+    a program that ends before is noted."""
+
+    def __init__(self, path, size):
+        self.path = path
+        self.size = size
+
+    def due(self):
+        try:
+            return os.path.getsize(self.path) >= self.size
+        except OSError:
+            return False
+
+
 def run_bounded(command, cwd, *, env=None, preexec_fn=None, terminal="", key=None,
-                columns=None, await_eof=True, timeout=RUN_TIMEOUT):
+                kill=None, columns=None, await_eof=True, timeout=RUN_TIMEOUT):
     """Runs command in a session of its own (so that everything it started
     can be ended with it) and returns a Ran, or None when it has not ended
     within timeout seconds (it is then killed, with all it started).
 
     terminal: the streams ("o", "e") put on a new pseudo-terminal in raw
     mode, standard input then on it too, as the controlling terminal,
-    columns wide when given; the other streams are pipes, standard input
+    columns wide when given; kill, a Kill; the other streams are pipes, standard input
     the null device unless a key is to be pressed. await_eof: the run ends
     when every stream has reached its end (a process left behind, a shell's
     child say, keeps it going); without it, once the program has ended and
@@ -104,7 +124,8 @@ def run_bounded(command, cwd, *, env=None, preexec_fn=None, terminal="", key=Non
     if terminal:
         os.close(slave)
     try:
-        return _read_until_done(proc, master, key, await_eof, time.monotonic() + timeout)
+        return _read_until_done(proc, master, key, kill, await_eof,
+                                time.monotonic() + timeout)
     finally:
         if master is not None:
             os.close(master)
@@ -113,9 +134,10 @@ def run_bounded(command, cwd, *, env=None, preexec_fn=None, terminal="", key=Non
                 pipe.close()
 
 
-def _read_until_done(proc, master, key, await_eof, deadline):
+def _read_until_done(proc, master, key, kill, await_eof, deadline):
     """The loop of run_bounded: every stream read as it comes, the key
-    pressed once its prompt shows; the Ran, or None past the deadline."""
+    pressed once its prompt shows, the program killed once it is due; the
+    Ran, or None past the deadline."""
     got = {fd: b"" for fd in (master, _fd(proc.stdout), _fd(proc.stderr)) if fd is not None}
     open_fds = set(got)
     notes = []
@@ -125,6 +147,13 @@ def _read_until_done(proc, master, key, await_eof, deadline):
         left = deadline - time.monotonic()
         if left <= 0:
             return _killed(proc)
+        if kill and ended:
+            notes.append("ended before %s held %d bytes: not killed" % (kill.path, kill.size))
+            kill = None
+        if kill and kill.due():
+            os.killpg(proc.pid, signal.SIGKILL)
+            kill = None
+            continue
         if not pressed:
             if ended:  # what it wrote before it ended decides
                 _drain(open_fds, got)
@@ -138,6 +167,8 @@ def _read_until_done(proc, master, key, await_eof, deadline):
                 pressed = True
                 continue
         wait = left if await_eof and pressed else min(left, 0.1)
+        if kill:  # watched closely: the file grows fast
+            wait = min(wait, 0.002)
         ready, _, _ = select.select(list(open_fds), [], [], 0 if ended and not await_eof else wait)
         if not ready and ended and not await_eof:
             break
@@ -226,24 +257,34 @@ START_ATTEMPTS = 4
 START_PAUSE = 0.5  # seconds before the second run; doubled before each next
 
 
-def wine_did_not_start(ran):
+def wine_did_not_start(ran, console=False):
     """Whether a run under wine shows no sign of the program: status 1 and
-    not a byte on its streams or its terminal."""
-    return ran is not None and ran.status == 1 and not (ran.out or ran.err or ran.screen)
+    not a byte on its streams or its terminal; with console (all its output
+    goes to a console), not a byte on the terminal whatever its status:
+    under load wine now and then gives a program no console at all."""
+    if ran is None:
+        return False
+    if console and not ran.screen:
+        return True
+    return ran.status == 1 and not (ran.out or ran.err or ran.screen)
 
 
-def run_started(run, windows, wanted_status=None, attempts=START_ATTEMPTS):
+def run_started(run, windows, wanted_status=None, attempts=START_ATTEMPTS, console=False,
+                again=None):
     """run() (a Ran, or None for a run that did not end), made again while
     wine did not start the program (never for a row that wants status 1,
-    nor off wine). Before each new run, the program never having run, the
-    files it was given are as they were laid out. The last run's Ran."""
+    nor off wine), console as wine_did_not_start takes it. Before each new
+    run again() is called, which lays the files out afresh: a program given
+    no console may have run all the same. The last run's Ran."""
     ran = run()
     pause = START_PAUSE
     for _ in range(attempts - 1):
-        if not windows or wanted_status == 1 or not wine_did_not_start(ran):
+        if not windows or wanted_status == 1 or not wine_did_not_start(ran, console):
             break
         time.sleep(pause)
         pause *= 2
+        if again:
+            again()
         ran = run()
     return ran
 
@@ -323,13 +364,13 @@ class Tally:
 
 def main(argv):
     """harness.py wine-started COMMAND...: runs COMMAND (a program under
-    wine) with wine's start-up allowance, within RUN_TIMEOUT * 3 seconds,
+    wine) with wine's start-up allowance, within LONG_RUN_TIMEOUT seconds,
     and passes on its output, error output and status (124 when it did not
     end): a test that is one program under wine, not a table of rows."""
     if len(argv) < 3 or argv[1] != "wine-started":
         sys.stderr.write("usage: harness.py wine-started COMMAND...\n")
         return 2
-    ran = run_started(lambda: run_bounded(argv[2:], None, timeout=RUN_TIMEOUT * 3), True)
+    ran = run_started(lambda: run_bounded(argv[2:], None, timeout=LONG_RUN_TIMEOUT), True)
     if ran is None:
         sys.stderr.write("harness: %s\n" % HANG)
         return 124

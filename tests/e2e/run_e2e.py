@@ -5,10 +5,11 @@ exit status and the output file. The rows are in rows/, one module a topic;
 what they expect is built with model.py; a row is a case.Case.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--win-launcher PATH] [--faults-exe PATH] [--locale-path DIR]
-                  [--topic NAME] [--runnable-here | --skipped-here]
+                  [--win-launcher PATH] [--faults-exe PATH] [--drop-faults-exe PATH]
+                  [--zip-build DIR [--cmake PATH]] [--key-wait-exe PATH]
+                  [--locale-path DIR] [--topic NAME] [--runnable-here | --skipped-here]
                   [--require] [--skip-status N] [--only TEXT] [--list-topics]
-                  [--list-skipping-topics]
+                  [--list-skipping-topics] [--list-skipped-topics]
   --launcher  command that runs the executable (e.g. "wine"), split like a shell
   --windows   the executable is a Windows build: its text streams end lines
               with CR LF, and rows about Linux are skipped (those about
@@ -24,6 +25,16 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               Windows: sidehush_faults.exe, the tool with stand-ins for the
               host's Windows calls (tests/win/fault_shim.cpp), which the rows
               with a Windows fault (case.WinFault) run
+  --drop-faults-exe
+              Windows: sidehush-silence-left_faults.exe, the left drop target
+              with the same stand-ins, which the drop rows with a Windows
+              fault (case.WinFault(..., drop=True)) run
+  --zip-build Windows: the build folder whose zip's files (cmake --install
+              --strip, as cpack packs them) the drop rows (case.Drop) run;
+              --cmake names the cmake that installs them
+  --key-wait-exe
+              Windows: tests/win/key_wait_test.cpp built, which puts a key in
+              the console's input buffer before it waits as the targets do
   --locale-path
               where the executable finds its locales (LOCPATH), for the rows
               on a UTF-8 terminal: a build for a CPU of the other byte order
@@ -34,7 +45,8 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               a reason of the host (each ctest entry of a topic runs the
               first, and another one lists the second)
   --require   a row that would skip for want of a tool (strace, localedef,
-              the Windows launcher or stand-ins, a locale) fails instead, naming it
+              the Windows launcher, stand-ins or zip, a locale) fails instead,
+              naming it
   --skip-status
               the exit status when no row failed but some skipped or none
               ran (ctest's SKIP_RETURN_CODE); 0 by default
@@ -69,6 +81,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import traceback
 import unicodedata
 
@@ -76,14 +89,12 @@ import unicodedata
 # __pycache__ beside the sources.
 sys.dont_write_bytecode = True
 
-from case import Absent, Checked, LINUX, NotLookedAt, WINDOWS, WinFault  # noqa: E402
-from harness import (HANG, RUN_TIMEOUT, Tally, crlf, run_bounded, run_started,  # noqa: E402
-                     windows_command_line, wine_screen)
+from case import (FOLDER, LINUX, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
+                  NotLookedAt, WinFault)
+from harness import (HANG, LONG_RUN_TIMEOUT, RUN_TIMEOUT, Kill, Tally, crlf,  # noqa: E402
+                     run_bounded, run_started, windows_command_line, wine_screen)
 from model import FMT_LINES  # noqa: E402
 import rows  # noqa: E402
-
-# nobody/nogroup on Debian: a user who owns none of the files at hand.
-UNPRIVILEGED_ID = 65534
 
 HOST = "host"        # a reason of the host or the launcher: allowed
 MISSING = "missing"  # a tool or a setting the table lacks: fails under --require
@@ -101,6 +112,10 @@ class Here:
         self.faults_exe = os.path.abspath(args.faults_exe) if args.faults_exe else None
         self.drop_faults_exe = (os.path.abspath(args.drop_faults_exe) if args.drop_faults_exe
                                 else None)
+        self.key_wait_exe = os.path.abspath(args.key_wait_exe) if args.key_wait_exe else None
+        self.zip_build = args.zip_build
+        self.cmake = args.cmake
+        self._installed = None
         self.locale_path = args.locale_path
         self.locale_name = os.environ.get("LC_ALL") or os.environ.get("LANG", "")
         self._strace = None
@@ -129,6 +144,10 @@ class Here:
             return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
         if case.win_fault and case.win_fault.drop and not self.drop_faults_exe:
             return MISSING, "--drop-faults-exe (sidehush-silence-left_faults.exe)"
+        if case.drop and not self.zip_build:
+            return MISSING, "--zip-build (the Windows build whose zip's files the row runs)"
+        if case.drop and case.drop.program == Drop.KEY_WAIT_HELPER and not self.key_wait_exe:
+            return MISSING, "--key-wait-exe (tests/win/key_wait_test.cpp)"
         if case.terminal and self.windows and "UTF-8" not in self.locale_name.upper():
             return MISSING, "a UTF-8 locale for wine's terminal (LC_ALL)"
         lc_all = case.terminal and case.terminal.lc_all
@@ -138,6 +157,21 @@ class Here:
             if self.made_locale_path(lc_all) is None:
                 return MISSING, "localedef, which cannot make %s here" % lc_all
         return None
+
+    def installed(self):
+        """The folder the zip's files are installed in as cpack packs them,
+        installed on first use (it goes when the table ends)."""
+        if self._installed is None:
+            folder = tempfile.TemporaryDirectory(prefix="sidehush-e2e-zip-")
+            subprocess.run([self.cmake, "--install", self.zip_build, "--prefix", folder.name,
+                            "--strip"], stdout=subprocess.DEVNULL, check=True,
+                           timeout=LONG_RUN_TIMEOUT)
+            missing = [n for n in ZIP_TOP if not os.path.isfile(os.path.join(folder.name, n))]
+            if missing:
+                folder.cleanup()
+                raise RuntimeError("the zip's top folder lacks %s" % ", ".join(missing))
+            self._installed = folder
+        return self._installed.name
 
     def strace_unusable(self):
         """Why the rows run under strace cannot run here, or None; asked once."""
@@ -164,6 +198,9 @@ class Here:
         return self._made_locales.name
 
 
+# The programs the zip's top folder holds.
+ZIP_TOP = ("sidehush.exe", "sidehush-silence-left.exe", "sidehush-silence-right.exe")
+
 # Locales the table makes, as (name, input, charset).
 MADE_LOCALES = {"ja_JP.EUC-JP": ("ja_JP", "EUC-JP")}
 
@@ -186,7 +223,14 @@ def strace_unusable():
     return None
 
 
-# ---------------------------------------------------------------- running
+# ---------------------------------------------------------------- laying out
+
+# What the runner itself puts in a row's folder (the strace log, the
+# stand-ins' log, a copy of the program under test), which the row's
+# folder check passes over.
+STRACE_LOG = ".strace.log"
+UNDER_TEST = ".under-test"
+
 
 def files_lay_out(case, tmp):
     d = os.fsencode(tmp)
@@ -199,6 +243,20 @@ def files_lay_out(case, tmp):
             f.write(data)
     if case.setup:
         case.setup(tmp)
+
+
+def files_lay_out_again(case, tmp):
+    """The row's files as they were laid out, for a run made again: all
+    but the program under test removed, then laid out."""
+    for name in os.listdir(tmp):
+        if name == UNDER_TEST:
+            continue
+        path = os.path.join(tmp, name)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
+    files_lay_out(case, tmp)
 
 
 def run_folder(case, tmp):
@@ -215,8 +273,98 @@ def torn_down(case, tmp):
             case.teardown(tmp)
 
 
+def under_test(tmp, exe):
+    """A copy of the executable in the row's folder."""
+    copy = os.path.join(tmp, UNDER_TEST, os.path.basename(exe))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
+    shutil.copy(exe, copy)
+    return copy
+
+
+# ---------------------------------------------------------------- the command
+
+class Run:
+    """How the row's program is started here: the command, what the child
+    does before it starts (preexec), the environment, the folder it starts
+    in, and what run_bounded is given besides; unprivileged: it runs as
+    UNPRIVILEGED_ID."""
+
+    def __init__(self, command, preexec, env, folder, unprivileged=False, key=None, kill=None,
+                 slow=False):
+        self.command = command
+        self.preexec = preexec
+        self.env = env
+        self.folder = folder
+        self.unprivileged = unprivileged
+        self.key = key
+        self.kill = kill
+        # A drop target is given a minute, and its run ends with it: a
+        # process wine starts besides (a service of a new prefix) may keep
+        # the pipes open after it has ended.
+        self.slow = slow
+
+
+def named_folder(tmp, here):
+    """The row's folder as the tool names it (FOLDER)."""
+    return "Z:" + tmp.replace("/", "\\") if here.windows else tmp
+
+
+def run_for(case, here, tmp, exe):
+    """The row's Run on this host."""
+    args = [a.replace(FOLDER, named_folder(tmp, here)) if isinstance(a, str) else a
+            for a in case.args]
+    folder = run_folder(case, tmp)
+    env = run_environment(case, here)
+    if case.drop:
+        return drop_run(case.drop, here, tmp, args, folder, env)
+    if case.win_fault:
+        exe = here.drop_faults_exe if case.win_fault.drop else here.faults_exe
+    if here.windows:
+        command, preexec = windows_command(case, here, tmp, exe, args)
+        return Run(command, preexec, env, folder, key=case.key)
+    user, exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
+    command = user + case.wrap + here.launcher + [exe] + args
+    if case.trace:
+        command = case.trace.prefix(folder, os.path.join(tmp, STRACE_LOG)) + command
+    return Run(command, descriptors_closer(case.missing), env, folder, bool(user))
+
+
+def windows_command(case, here, tmp, exe, args):
+    """The command under wine, and what the child does before it starts:
+    started as another Windows program starts it (the launcher, without
+    the handles missing names, copied under the parent's name where the
+    row gives one) or by wine itself (with the descriptors wine_closed
+    names closed)."""
+    if case.missing or case.launch is not None:
+        switches = (["--without", case.missing] if case.missing else []) + list(case.launch or [])
+        launcher = here.win_launcher
+        if case.parent:
+            launcher = os.path.join(tmp, case.parent)
+            shutil.copyfile(here.win_launcher, launcher)
+        return (here.launcher + [launcher] + switches
+                + [windows_command_line(exe, args)], descriptors_closer(case.wine_closed))
+    return here.launcher + [exe] + args, descriptors_closer(case.wine_closed)
+
+
+def drop_run(drop, here, tmp, args, folder, env):
+    """A drop target of the installed zip (or the key-wait helper) started
+    as Explorer starts it."""
+    if drop.program == Drop.KEY_WAIT_HELPER:
+        exe = here.key_wait_exe
+    else:
+        exe = os.path.join(here.installed(), drop.program)
+        if drop.alone:
+            exe = under_test(tmp, exe)
+    kill = drop.kill and Kill(os.path.join(tmp, drop.kill[0]), drop.kill[1])
+    return Run(here.launcher + [exe] + args, None, env, folder, key=drop.key, kill=kill,
+               slow=True)
+
+
 def descriptors_closer(letters):
-    """For the child on Linux: closes the standard descriptors named."""
+    """For the child: closes the standard descriptors named; None for none."""
+    if not letters:
+        return None
+
     def close():
         for letter, fd in (("i", 0), ("o", 1), ("e", 2)):
             if letter in letters:
@@ -233,57 +381,8 @@ def unprivileged_wrap(tmp, exe):
     if os.geteuid() != 0:
         return [], exe
     os.chown(tmp, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
-    copy = os.path.join(tmp, ".under-test", os.path.basename(exe))
-    os.mkdir(os.path.dirname(copy))
-    shutil.copy(exe, copy)
     return ["setpriv", "--reuid=%d" % UNPRIVILEGED_ID, "--regid=%d" % UNPRIVILEGED_ID,
-            "--clear-groups"], copy
-
-
-def display_width(text):
-    """Columns on a Western UTF-8 terminal: wide and full-width characters
-    take two, everything else (the ambiguous "×" included) one."""
-    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
-
-
-def format_lines_misaligned(screen):
-    """The report's six format lines must keep their colons in one column,
-    the 24th, as the Shift_JIS bytes keep them on a Shift_JIS console. None,
-    or what is wrong."""
-    text = screen.decode("utf-8", "replace")
-    labels = [line.split("{}")[0].split(":")[0].strip() for line in FMT_LINES]
-    found = 0
-    for line in text.split("\n"):
-        head = line.split(":")[0]
-        if head.strip() in labels:
-            found += 1
-            if display_width(head) != 23:
-                return "colon of %r in column %d, want 24" % (line, display_width(head) + 1)
-    return None if found in (0, 6) else "%d of the six format lines" % found
-
-
-def reference_output(case, reference):
-    """The output file that the reference build writes in this case, or None."""
-    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp, torn_down(case, tmp):
-        files_lay_out(case, tmp)
-        if run_bounded(case.wrap + [reference] + case.args, run_folder(case, tmp)) is None:
-            return None
-        path = os.path.join(os.fsencode(tmp), os.fsencode(case.output_name))
-        return open(path, "rb").read() if os.path.isfile(path) else None
-
-
-def file_bytes(path):
-    """A file's bytes, read even where its mode forbids the table to."""
-    try:
-        return open(path, "rb").read()
-    except PermissionError:
-        # Given back afterwards: the row checks the mode as the tool left it.
-        mode = os.stat(path).st_mode
-        os.chmod(path, mode | 0o400)
-        try:
-            return open(path, "rb").read()
-        finally:
-            os.chmod(path, mode)
+            "--clear-groups"], under_test(tmp, exe)
 
 
 def run_environment(case, here):
@@ -303,119 +402,269 @@ def run_environment(case, here):
     return env
 
 
+# ---------------------------------------------------------------- one row
+
 def run_case(case, exe, here, reference=None):
     """The failures of one row: a list of texts, empty when it passed."""
-    failures = []
-    windows = here.windows
     with tempfile.TemporaryDirectory(prefix="sidehush-e2e-") as tmp, torn_down(case, tmp):
-        d = os.fsencode(tmp)
         files_lay_out(case, tmp)
-        before = {n: open(os.path.join(d, os.fsencode(n)), "rb").read() for n in case.unchanged}
-        user, run_exe = unprivileged_wrap(tmp, exe) if case.unprivileged else ([], exe)
-        if case.win_fault:
-            run_exe = here.drop_faults_exe if case.win_fault.drop else here.faults_exe
-        command, closer = user + case.wrap + here.launcher + [run_exe] + case.args, None
-        log = os.path.join(tmp, ".strace.log")
-        if case.trace:
-            command = case.trace.prefix(run_folder(case, tmp), log) + command
-        if windows and (case.missing or case.launch is not None):
-            switches = list(case.launch or [])
-            if case.missing:
-                switches = ["--without", case.missing] + switches
-            launcher = here.win_launcher
-            if case.parent:
-                launcher = os.path.join(tmp, case.parent)
-                shutil.copyfile(here.win_launcher, launcher)
-            command = here.launcher + [launcher] + switches + [
-                windows_command_line(run_exe, case.args)]
-        elif case.missing:
-            closer = descriptors_closer(case.missing)
-        if case.wine_closed:
-            closer = descriptors_closer(case.wine_closed)
-        env = run_environment(case, here)
+        before = {n: open(os.path.join(os.fsencode(tmp), os.fsencode(n)), "rb").read()
+                  for n in case.unchanged}
+        run = run_for(case, here, tmp, exe)
         on_terminal = case.terminal.streams if case.terminal else ""
-        got = run_started(lambda: run_bounded(command, run_folder(case, tmp), env=env,
-                                              preexec_fn=closer, terminal=on_terminal,
-                                              key=case.key),
-                          windows, case.status)
+        got = run_started(
+            lambda: run_bounded(run.command, run.folder, env=run.env, preexec_fn=run.preexec,
+                                terminal=on_terminal,
+                                columns=case.terminal and case.terminal.columns,
+                                key=run.key, kill=run.kill, await_eof=not run.slow,
+                                timeout=LONG_RUN_TIMEOUT if run.slow else RUN_TIMEOUT),
+            here.windows, case.status, console=on_terminal == "oe",
+            again=lambda: files_lay_out_again(case, tmp))
         if got is None:
             return [HANG]
-        failures += got.notes
-        screen, out, err, status = got.screen, got.out, got.err, got.status
-        if case.trace:
-            problem = case.trace.log_problem(log)
-            if problem:
-                failures.append(problem)
-        # On Windows the launcher's own streams are the pipes: a stream it
-        # was to leave out of the tool's start shows there if it did not.
-        for letter, shown in (("o", out), ("e", err)):
-            if windows and letter in case.missing and shown:
-                failures.append("standard %s was left out, yet received %r"
-                                % ({"o": "output", "e": "error"}[letter], shown[:80]))
-        if case.win_fault:
-            problem = case.win_fault.log_problem(os.path.join(run_folder(case, tmp),
-                                                              WinFault.LOG))
-            if problem:
-                failures.append(problem)
-        fix = crlf if windows else (lambda x: x)
-        if case.terminal:
-            if windows:
-                screen = wine_screen(screen)
-                if b"\x1b" in screen:
-                    failures.append("an escape sequence besides the cursor's: %r" % screen)
-            if screen != case.terminal.screen:
-                failures.append("terminal\n  got  %r\n  want %r" % (screen, case.terminal.screen))
-            problem = format_lines_misaligned(screen)
-            if problem:
-                failures.append(problem)
-        if case.stdout is not None and "o" not in on_terminal and out != fix(case.stdout):
-            failures.append("stdout\n  got  %r\n  want %r" % (out, fix(case.stdout)))
-        if case.stderr is not None and "e" not in on_terminal and err != fix(case.stderr):
-            failures.append("stderr\n  got  %r\n  want %r" % (err, fix(case.stderr)))
-        if status != case.status:
-            failures.append("status %d, want %d" % (status, case.status))
-        for n, data in before.items():
-            if open(os.path.join(d, os.fsencode(n)), "rb").read() != data:
-                failures.append("%s was changed" % n)
-        for n in case.absent:
-            if os.path.lexists(os.path.join(d, os.fsencode(n))):
-                failures.append("%s left behind" % n)
-        if isinstance(case.output, NotLookedAt):
-            return failures
-        path = os.path.join(d, os.fsencode(case.output_name))
-        exists = os.path.exists(path)
-        if isinstance(case.output, Absent):
-            if exists:
-                failures.append("output file exists, want none")
-            return failures
-        if not exists:
-            failures.append("no output file")
-            return failures
-        data = file_bytes(path)
-        exact = case.output.exact if isinstance(case.output, Checked) else case.output
-        if exact is not None and data != exact:
-            failures.append("output bytes (%d)\n  got  %r\n  want %r (%d)"
-                            % (len(data), data[:120], exact[:120], len(exact)))
-        if isinstance(case.output, Checked):
-            try:
-                problem = case.output.check(data)
-            except Exception as e:  # bytes the check cannot even read
-                problem = "output unreadable as the row expects: %r" % e
-            if problem:
-                failures.append(problem)
-        mode = os.stat(path).st_mode & 0o7777
-        if case.mode is not None and mode != case.mode:
-            failures.append("output mode %04o, want %04o" % (mode, case.mode))
-        # The file's owner shows who ran the tool: not root.
-        if user and os.stat(path).st_uid != UNPRIVILEGED_ID:
-            failures.append("output owned by uid %d: the tool did not run as %d"
-                            % (os.stat(path).st_uid, UNPRIVILEGED_ID))
-        # A fault the stand-ins make alters what the tool does: no native run
-        # can show the same.
-        if (reference and not case.terminal and not case.win_fault
-                and data != reference_output(case, reference)):
-            failures.append("output differs from the reference build's")
+        seen = Seen(case, here, tmp, run, got, before, reference)
+        failures = list(got.notes)
+        for check in CHECKS:
+            failures += check(seen)
+        return failures
+
+
+class Seen:
+    """What a check of a row is given: the row, where it ran, its Run, what
+    the run showed (ran, its screen as the text the program wrote), the
+    bytes of its unchanged files before, the reference build; fix: text
+    as the host's text streams end lines."""
+
+    def __init__(self, case, here, tmp, run, ran, before, reference):
+        self.case = case
+        self.here = here
+        self.tmp = tmp
+        self.run = run
+        self.ran = ran
+        self.screen = wine_screen(ran.screen) if here.windows else ran.screen
+        self.before = before
+        self.reference = reference
+        self.fix = crlf if here.windows else (lambda x: x)
+
+    def path(self, name):
+        return os.path.join(os.fsencode(self.tmp), os.fsencode(name))
+
+    def expected(self, data):
+        """The row's text with the row's folder in place of FOLDER."""
+        return data.replace(FOLDER.encode(), named_folder(self.tmp, self.here).encode())
+
+
+def trace_logged(seen):
+    """strace did what the row asks of it."""
+    trace = seen.case.trace
+    problem = trace and trace.log_problem(os.path.join(seen.tmp, STRACE_LOG))
+    return [problem] if problem else []
+
+
+def left_out_streams(seen):
+    """On Windows the launcher's own streams are the pipes: a stream it was
+    to leave out of the tool's start shows there if it did not."""
+    if not seen.here.windows:
+        return []
+    return ["standard %s was left out, yet received %r" % (stream, shown[:80])
+            for letter, stream, shown in (("o", "output", seen.ran.out),
+                                          ("e", "error", seen.ran.err))
+            if letter in seen.case.missing and shown]
+
+
+def stand_ins_logged(seen):
+    """The stand-ins did what the row asks of them."""
+    fault = seen.case.win_fault
+    problem = fault and fault.log_problem(os.path.join(seen.run.folder, WinFault.LOG))
+    return [problem] if problem else []
+
+
+def terminal_shown(seen):
+    """What the terminal received, its escapes, its format lines."""
+    terminal = seen.case.terminal
+    if not terminal:
+        return []
+    failures = []
+    if seen.here.windows and b"\x1b" in seen.screen:
+        failures.append("an escape sequence besides the cursor's: %r" % seen.screen)
+    want = seen.expected(terminal.screen)
+    if seen.screen != want:
+        failures.append("terminal\n  got  %r\n  want %r" % (seen.screen, want))
+    problem = format_lines_misaligned(seen.screen)
+    return failures + ([problem] if problem else [])
+
+
+def streams_shown(seen):
+    """Standard output and standard error, where they are pipes."""
+    failures = []
+    on_terminal = seen.case.terminal.streams if seen.case.terminal else ""
+    for letter, stream, want, got in (("o", "stdout", seen.case.stdout, seen.ran.out),
+                                      ("e", "stderr", seen.case.stderr, seen.ran.err)):
+        if want is None or letter in on_terminal:
+            continue
+        want = seen.fix(seen.expected(want))
+        if got != want:
+            failures.append("%s\n  got  %r\n  want %r" % (stream, got, want))
     return failures
+
+
+def status_shown(seen):
+    if seen.ran.status != seen.case.status:
+        return ["status %d, want %d" % (seen.ran.status, seen.case.status)]
+    return []
+
+
+def files_kept(seen):
+    """The files that must stay as they were, and the names that must stand
+    for nothing."""
+    return ["%s was changed" % n for n, data in seen.before.items()
+            if open(seen.path(n), "rb").read() != data] + [
+        "%s left behind" % n for n in seen.case.absent if os.path.lexists(seen.path(n))]
+
+
+def folder_held(seen):
+    """The folder holds what the row names and nothing else; after a kill,
+    once wine's server has closed the killed process's handles (which
+    deletes a file marked for deletion), which it does when it notices the
+    end."""
+    if seen.case.folder is None:
+        return []
+    deadline = time.monotonic() + (RUN_TIMEOUT if seen.run.kill else 0)
+    while True:
+        failures = folder_differences(seen)
+        if not failures or time.monotonic() >= deadline:
+            return failures
+        time.sleep(0.1)
+
+
+def folder_differences(seen):
+    want = seen.case.folder
+    ours = {STRACE_LOG, os.path.relpath(os.path.join(seen.run.folder, WinFault.LOG), seen.tmp)}
+    failures = []
+    for root, dirs, names in os.walk(seen.tmp):
+        dirs[:] = [d for d in dirs if d != UNDER_TEST]
+        for name in names:
+            rel = os.path.relpath(os.path.join(root, name), seen.tmp)
+            if rel not in want and rel not in ours:
+                failures.append("a file left behind: %r" % rel)
+    for name, data in want.items():
+        path = seen.path(name)
+        if not os.path.isfile(path):
+            failures.append("missing: %r" % name)
+        elif not isinstance(data, NotLookedAt) and file_bytes(path) != data:
+            failures.append("%r holds other bytes than it should" % name)
+    return failures
+
+
+def output_written(seen):
+    """The output file: there or not, its bytes, its mode, its owner."""
+    case = seen.case
+    if isinstance(case.output, NotLookedAt):
+        return []
+    path = seen.path(case.output_name)
+    exists = os.path.exists(path)
+    if isinstance(case.output, Absent):
+        return ["output file exists, want none"] if exists else []
+    if not exists:
+        return ["no output file"]
+    failures = []
+    data = file_bytes(path)
+    exact = case.output.exact if isinstance(case.output, Checked) else case.output
+    if exact is not None and data != exact:
+        failures.append("output bytes (%d)\n  got  %r\n  want %r (%d)"
+                        % (len(data), data[:120], exact[:120], len(exact)))
+    if isinstance(case.output, Checked):
+        try:
+            problem = case.output.check(data)
+        except Exception as e:  # bytes the check cannot even read
+            problem = "output unreadable as the row expects: %r" % e
+        if problem:
+            failures.append(problem)
+    mode = os.stat(path).st_mode & 0o7777
+    if case.mode is not None and mode != case.mode:
+        failures.append("output mode %04o, want %04o" % (mode, case.mode))
+    # The file's owner shows who ran the tool: not root.
+    if seen.run.unprivileged and os.stat(path).st_uid != UNPRIVILEGED_ID:
+        failures.append("output owned by uid %d: the tool did not run as %d"
+                        % (os.stat(path).st_uid, UNPRIVILEGED_ID))
+    return failures
+
+
+def reference_matched(seen):
+    """Each output file is the one the reference build writes. A fault the
+    stand-ins make alters what the tool does, and a terminal row's locale
+    is its own: no native run can show the same."""
+    case = seen.case
+    if not seen.reference or case.win_fault:
+        return []
+    # The row's own arguments name the files from the folder it starts in;
+    # the runs it names, from the folder its files are laid out in.
+    runs, cwd = case.reference, (lambda tmp: tmp)
+    if runs is None:
+        if case.terminal or isinstance(case.output, (Absent, NotLookedAt)):
+            return []
+        runs, cwd = [(case.args, case.output_name)], (lambda tmp: run_folder(case, tmp))
+    failures = []
+    for args, name in runs:
+        path = seen.path(name)
+        if not os.path.isfile(path):
+            continue  # what the row's own checks say
+        if file_bytes(path) != reference_output(case, seen.reference, args, name, cwd):
+            failures.append("%s differs from the reference build's" % name)
+    return failures
+
+
+# The checks of every row, each a function of what was seen, returning its
+# failures.
+CHECKS = [trace_logged, left_out_streams, stand_ins_logged, terminal_shown, streams_shown,
+          status_shown, files_kept, folder_held, output_written, reference_matched]
+
+
+def display_width(text):
+    """Columns on a Western UTF-8 terminal: wide and full-width characters
+    take two, everything else (the ambiguous "×" included) one."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def format_lines_misaligned(screen):
+    """Each report's six format lines must keep their colons in one column,
+    the 24th, as the Shift_JIS bytes keep them on a Shift_JIS console. None,
+    or what is wrong."""
+    text = screen.decode("utf-8", "replace")
+    labels = [line.split("{}")[0].split(":")[0].strip() for line in FMT_LINES]
+    found = 0
+    for line in text.split("\n"):
+        head = line.split(":")[0]
+        if head.strip() in labels:
+            found += 1
+            if display_width(head) != 23:
+                return "colon of %r in column %d, want 24" % (line, display_width(head) + 1)
+    return None if found % 6 == 0 else "%d format lines, not six a report" % found
+
+
+def reference_output(case, reference, args, name, cwd):
+    """The output file that the reference build writes, given args in the
+    row's laid-out files, started in cwd(the folder), or None."""
+    with tempfile.TemporaryDirectory(prefix="sidehush-e2e-ref-") as tmp, torn_down(case, tmp):
+        files_lay_out(case, tmp)
+        if run_bounded(case.wrap + [reference] + args, cwd(tmp)) is None:
+            return None
+        path = os.path.join(os.fsencode(tmp), os.fsencode(name))
+        return open(path, "rb").read() if os.path.isfile(path) else None
+
+
+def file_bytes(path):
+    """A file's bytes, read even where its mode forbids the table to."""
+    try:
+        return open(path, "rb").read()
+    except PermissionError:
+        # Given back afterwards: the row checks the mode as the tool left it.
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode | 0o400)
+        try:
+            return open(path, "rb").read()
+        finally:
+            os.chmod(path, mode)
 
 
 # ---------------------------------------------------------------- the table
@@ -429,6 +678,9 @@ def main():
     parser.add_argument("--win-launcher", default=None)
     parser.add_argument("--faults-exe", default=None)
     parser.add_argument("--drop-faults-exe", default=None)
+    parser.add_argument("--zip-build", default=None)
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--key-wait-exe", default=None)
     parser.add_argument("--locale-path", default=None)
     parser.add_argument("--topic", choices=list(rows.TOPICS), default=None)
     which = parser.add_mutually_exclusive_group()

@@ -1,5 +1,6 @@
-// Test-only, run on a console under wine by tests/win/drop_test.py: a key
-// typed while the drop targets convert must not end their final wait. On
+// Test-only, run on a console under wine by a row of the end-to-end topic
+// drop_zip (tests/e2e/rows/drop_zip.py): a key typed while the drop
+// targets convert must not end their final wait. On
 // Windows the console reads the keyboard as keys are pressed, so a key
 // typed early waits in the console's input buffer; wine's console reads its
 // terminal only when the program asks for input, so keys typed on the

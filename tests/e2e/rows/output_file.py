@@ -10,15 +10,12 @@ import subprocess
 import tempfile
 import threading
 
-from case import ABSENT, LINUX, NOT_LOOKED_AT, WINDOWS, Case, Trace, WinFault
+from case import ABSENT, LINUX, NOT_LOOKED_AT, UNPRIVILEGED_ID, WINDOWS, Case, Trace, WinFault
 from model import (announce, canonical_header, converted_file, data_entry, fmt_entry,
                    fmt_fields, ramp, report, silenced, success_stdout, text, wav)
 
 ARGS = ["in.wav", "out.wav"]
 BATCH = 256 * 1024  # the bytes the copy moves a batch (convert/frame_copy.h)
-# nobody/nogroup on Debian: a user who owns none of the files at hand (the
-# runner runs unprivileged rows as this user when it runs as root).
-UNPRIVILEGED_ID = 65534
 
 
 def fifo_drained(directory):

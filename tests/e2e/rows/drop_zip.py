@@ -1,0 +1,324 @@
+"""The drop targets as the Windows zip holds them, under wine: installed as
+cpack packs them (cmake --install --strip) and started as Explorer starts
+them, each dropped file named by its full path (quoted only where it holds
+a blank: wine builds the Windows command line from its own arguments that
+way). Every byte the user sees is checked: standard output and standard
+error, the summary and the lists after it, the exit status, and every file
+of the folder afterwards (the inputs as they were, each converted file's
+output, nothing else: no temporary, no partial output), each output also
+compared with the file the reference build writes; the window must wait
+for a key.
+
+A row drops a list of items, each made by its kind (KINDS: how to make the
+file, what the target prints for it, how the summary counts it)."""
+import collections
+import os
+import signal
+
+from case import FOLDER, NOT_LOOKED_AT, Case, Drop, Terminal
+from harness import Key
+from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,
+                   fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
+
+LEFT = "sidehush-silence-left.exe"
+RIGHT = "sidehush-silence-right.exe"
+# The channel each target silences, as sidehush's letter, and the side its
+# outputs keep.
+SIDES = {LEFT: ("L", "right"), RIGHT: ("R", "left")}
+# How long a target must still be there after its last line: a target that
+# does not wait for a key has ended by then.
+KEY_WAIT_SECONDS = 1.0
+
+
+def shown(name):
+    """A name as a message shows it on a pipe: code page 932, '?' for each
+    character that code page lacks."""
+    return name.encode("cp932", "replace")
+
+
+def output_name(name, kept):
+    """NAME.wav (the ending in any letter case) becomes NAME-KEPT-only.wav;
+    any other name gets the suffix after the whole name."""
+    stem = name[:-4] if name[-4:].lower() == ".wav" else name
+    return "%s-%s-only.wav" % (stem, kept)
+
+
+def key_wait(form=None, wait=True):
+    """The targets' final wait answered: on a pipe a line, on a console one
+    key, which is not echoed; with wait, the target must wait for it."""
+    prompt = text("drop key wait", *([form] if form else [])).rstrip(b"\n")
+    return Key(prompt, b"x" if form else b"\n", KEY_WAIT_SECONDS if wait else None)
+
+
+# ---------------------------------------------------------------- files
+
+RATE = 8000
+FRAMES = 16
+
+
+def fields(channels=2, width=2):
+    return fmt_fields(channels=channels, rate=RATE, bits=width * 8)
+
+
+def samples(seed, channels=2, width=2):
+    """Sixteen frames that differ with the seed."""
+    return ramp(FRAMES * channels * width, start=seed * 7919)
+
+
+def input_file(seed, channels=2, width=2):
+    """A canonical PCM WAV file (16-bit stereo unless told otherwise)."""
+    return wav(samples(seed, channels, width), fields=fields(channels, width))
+
+
+def silenced_file(seed, letter):
+    """What sidehush writes for input_file(seed): the channel the letter
+    names silenced."""
+    return converted_file(samples(seed), 16, RATE, 0 if letter == "L" else 1)
+
+
+ENTRIES = (fmt_entry(16, fields()), data_entry(FRAMES * 4))
+# The data size a cut-short file's header promises: twice what it holds.
+CUT_SHORT_SIZE = FRAMES * 4 * 2
+
+# ---------------------------------------------------------------- the kinds
+
+CONVERTED, SKIPPED, FAILED = "converted", "skipped", "failed"
+
+# make: the dropped file's bytes from its seed (None: a folder, named with a
+# trailing backslash as a drive's root is); printed: what the target prints
+# for it, on standard output and standard error, given its letter, the
+# dropped name and the output's name as shown; counted: where the summary
+# counts it; earlier: outputs already there for either side, which stay.
+Kind = collections.namedtuple("Kind", "make printed counted earlier")
+
+
+def refused(fmt, why):
+    return lambda letter, path, out: (announce(letter) + report(path, fmt, why), b"")
+
+
+KINDS = {
+    "converted": Kind(input_file, lambda letter, path, out: (
+        success_stdout(path, out, letter, *ENTRIES), b""), CONVERTED, False),
+    # An output is already there, one for either side, neither a WAV: its
+    # name is looked up before anything is printed for the file, which gets
+    # its one line and no report.
+    "skipped": Kind(input_file, lambda letter, path, out: (b"", text("drop exists", name=out)),
+                    SKIPPED, True),
+    # A good file whose name ends in a target's suffix: nothing made.
+    "already converted": Kind(input_file, lambda letter, path, out: (
+        b"", text("drop already converted", name=path)), SKIPPED, False),
+    "mono": Kind(lambda seed: input_file(seed, channels=1),
+                 refused(fmt_entry(16, fields(channels=1)), refusal("channels", 1)),
+                 FAILED, False),
+    "24-bit": Kind(lambda seed: input_file(seed, width=3),
+                   refused(fmt_entry(16, fields(width=3)), refusal("bits", 24)), FAILED, False),
+    "not a WAV": Kind(lambda seed: b"this is not a wave file at all\n",
+                      lambda letter, path, out: (announce(letter) + title(path),
+                                                 text("not riff")), FAILED, False),
+    # Its header promises more data than the file holds: fails, nothing left.
+    "cut short": Kind(lambda seed: wav(samples(seed), fields=fields(), data_size=CUT_SHORT_SIZE),
+                      lambda letter, path, out: (
+                          announce(letter) + report(path, fmt_entry(16, fields()),
+                                                    data_entry(CUT_SHORT_SIZE)),
+                          text("data write failed")), FAILED, False),
+    "folder": Kind(None, lambda letter, path, out: (
+        announce(letter), text("reader open failed", name=path)), FAILED, False),
+}
+
+# spelling: what comes before the full path (\\.\ for the device form).
+Item = collections.namedtuple("Item", "name kind seed spelling")
+
+
+def item(name, kind="converted", seed=0, spelling=""):
+    return Item(name, kind, seed, spelling)
+
+
+def dropped(it):
+    """The name Explorer hands the target: the full path."""
+    return it.spelling + FOLDER + "\\" + it.name + ("\\" if it.kind == "folder" else "")
+
+
+def listed(heading, items):
+    """The list after the summary: the heading, then each item's name as
+    dropped, one a line; nothing when there are none."""
+    if not items:
+        return b""
+    return text(heading) + b"".join(text("drop listed file", name=shown(dropped(i)))
+                                    for i in items)
+
+
+def drop_row(label, target, items, must_wait=False, alone=False):
+    """The items dropped on the target, and everything the user must see."""
+    letter, kept = SIDES[target]
+    files, folders, outputs = {}, [], {}
+    out = err = b""
+    for it in items:
+        kind = KINDS[it.kind]
+        if kind.make:
+            files[it.name] = kind.make(it.seed)
+        else:
+            folders.append(it.name)
+        if kind.earlier:
+            files[output_name(it.name, "right")] = b"an earlier take, not a WAV at all"
+            files[output_name(it.name, "left")] = b"another earlier take"
+        if kind.counted == CONVERTED:
+            outputs[output_name(it.name, kept)] = (it.name, silenced_file(it.seed, letter))
+        o, e = kind.printed(letter, shown(dropped(it)),
+                            shown(it.spelling + FOLDER + "\\" + output_name(it.name, kept)))
+        out += o
+        err += e
+    counted = {c: [i for i in items if KINDS[i.kind].counted == c]
+               for c in (CONVERTED, SKIPPED, FAILED)}
+    out += (text("drop summary", converted=len(counted[CONVERTED]),
+                 skipped=len(counted[SKIPPED]), failed=len(counted[FAILED]))
+            + listed("drop skipped heading", counted[SKIPPED])
+            + listed("drop failed heading", counted[FAILED]) + text("drop key wait"))
+    after = dict(files, **{name: data for name, (_, data) in outputs.items()})
+    return Case(label, [dropped(i) for i in items], files,
+                setup=make_folders(folders) if folders else None, cwd="cwd",
+                stdout=out, stderr=err, status=255 if counted[FAILED] else 0,
+                output=NOT_LOOKED_AT, folder=after,
+                reference=[([inp, name, letter], name) for name, (inp, _) in outputs.items()],
+                drop=Drop(target, key_wait(wait=must_wait), alone=alone))
+
+
+def make_folders(names):
+    def setup(d):
+        for name in names:
+            os.mkdir(os.path.join(d, name))
+    return setup
+
+
+# ---------------------------------------------------------------- the rows
+
+# Names Explorer passes as they are: a batch file's cmd would split or
+# expand them (blanks, & , ; = % ^ ! and parentheses), or lose them in the
+# console's code page (é, Korean, an emoji beyond the BMP).
+AWKWARD_NAMES = [
+    "with blanks.wav", "a&b.wav", "a,b.wav", "a;b.wav", "a=b.wav", "100%.wav", "%PATH%.wav",
+    "a^b.wav", "a!b!.wav", "(take 1).wav", "a)b(.wav", "café.wav", "한국어.wav",
+    "\U0001F3B5.wav", "A & B (2), x=1; 50% ^!OS! é.wav",
+    # The naming rule: ".wav" in any letter case goes, any other name keeps
+    # its whole self. A file named just ".wav" gives "-right-only.wav": the
+    # ending goes whatever precedes it, so no output's name holds ".wav"
+    # before its suffix.
+    "LOUD.WAV", "take.wave", "twice.wav.wav", ".wav", ".WAV",
+    # Near a target's suffix without being one.
+    "right-only.wav", "x-right-only.wave", "x-right-onlyy.wav",
+]
+
+
+def drop_rows():
+    table = [drop_row("awkward name %r" % name, LEFT, [item(name, seed=i)])
+             for i, name in enumerate(AWKWARD_NAMES)]
+    table.append(drop_row(
+        "several files at once, one already converted, refused ones among them", RIGHT,
+        [item("first take.wav", seed=101), item("kept.wav", "skipped", seed=102),
+         item("mono.wav", "mono", seed=103), item("notes.txt", "not a WAV"),
+         item("studio 24.wav", "24-bit", seed=108), item("folder", "folder"),
+         item("last & (best).wav", seed=104)], must_wait=True))
+    table.append(drop_row(
+        "none failed, one skipped: status 0, and the window still waits", RIGHT,
+        [item("x.wav", seed=105), item("y é.wav", seed=106),
+         item("done.wav", "skipped", seed=107)], must_wait=True))
+    # A whole folder selected after an earlier run drops the outputs too.
+    table += [drop_row("names that are either target's output: skipped, nothing made (%s)"
+                       % target, target,
+                       [item("a-right-only.wav", "already converted", seed=110),
+                        item("b-left-only.wav", "already converted", seed=111),
+                        item("C-Right-Only.WAV", "already converted", seed=112),
+                        item("d.wav", seed=113)])
+              for target in (LEFT, RIGHT)]
+    # Nothing stays under the output's name, nor a temporary: the second
+    # drop of the same file fails as the first did, never "skipped".
+    table.append(drop_row(
+        "header promising more data than the file holds, dropped twice: fails twice, "
+        "nothing left", RIGHT,
+        [item("cut short.wav", "cut short", seed=114)] * 2, must_wait=True))
+    # The name in the device form, \\.\Z:\...: converted and published, as
+    # the name's other forms are (its rename form is made apart from its
+    # open form).
+    table.append(drop_row("a name in the device form \\\\.\\", LEFT,
+                          [item("device.wav", seed=115, spelling="\\\\.\\")]))
+    # A target copied alone into an empty folder (the desktop, SendTo)
+    # converts as it does beside sidehush.exe.
+    table += [drop_row("alone in an empty folder: %s" % target, target,
+                       [item("lonely.wav", seed=120), item("kept.wav", "skipped", seed=121)],
+                       alone=True)
+              for target in (LEFT, RIGHT)]
+    return table
+
+
+def usage_rows():
+    """Started with no names (a double click): how to use it, and the key;
+    nothing failed, status 0."""
+    return [Case("no names (a double click): %s" % target, [], cwd="cwd",
+                 stdout=text("drop key wait"), stderr=text("drop usage " + SIDES[target][0]),
+                 status=0, output=NOT_LOOKED_AT, folder={},
+                 drop=Drop(target, key_wait(wait=True)))
+            for target in (LEFT, RIGHT)]
+
+
+def console_row():
+    """On a console (as Explorer opens one) the messages are Unicode, names
+    exactly as dropped, the conversion's among them; one key closes the
+    window, and it is not echoed."""
+    music, done = "曲 é&(1).wav", "done.wav"
+    path, done_path = FOLDER + "\\" + music, FOLDER + "\\" + done
+    u8 = lambda name: name.encode(U8)
+    entries = (fmt_entry(16, fields(), U8), data_entry(FRAMES * 4, U8))
+    screen = (success_stdout(u8(path), u8(path[:-4] + "-right-only.wav"), "L", *entries,
+                             form=U8)
+              + text("drop exists", U8, name=u8(done_path[:-4] + "-right-only.wav"))
+              + text("drop summary", U8, converted=1, skipped=1, failed=0)
+              + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done_path))
+              + text("drop key wait", U8))
+    files = {music: input_file(1), done: input_file(2),
+             output_name(done, "right"): b"an earlier take"}
+    out = output_name(music, "right")
+    return Case("console: Unicode text, one key", [path, done_path], files, cwd="cwd",
+                terminal=Terminal("oe", screen, columns=1000), output=NOT_LOOKED_AT,
+                folder=dict(files, **{out: silenced_file(1, "L")}),
+                reference=[([music, out, "L"], out)], drop=Drop(LEFT, key_wait(U8)))
+
+
+def early_key_row():
+    """A key pressed while the files convert waits in the console's input
+    buffer: the targets' final wait discards it and waits for the next one.
+    Wine's console reads its terminal only when a program asks for input, so
+    a key typed on the terminal early never reaches that buffer before the
+    wait: the helper (tests/win/key_wait_test.cpp) puts one there itself
+    and then waits as the targets do."""
+    return Case("console: a key pressed before the wait does not end it", [], cwd="cwd",
+                terminal=Terminal("oe", b"ready\ndone\n", columns=1000), output=NOT_LOOKED_AT,
+                folder={}, drop=Drop(Drop.KEY_WAIT_HELPER, Key(b"ready", b"x", KEY_WAIT_SECONDS)))
+
+
+# A file whose conversion lasts long enough to kill the target while it
+# writes: a quarter of a GiB of samples, all zero (a sparse file, made in no
+# time).
+BIG_DATA = 256 << 20
+
+
+def big_file(d):
+    with open(os.path.join(d, "long.wav"), "wb") as f:
+        f.write(canonical_header(BIG_DATA, 16, RATE))
+        f.truncate(44 + BIG_DATA)
+
+
+def killed_row():
+    """The target killed while it writes (as when its console window is
+    closed) leaves nothing: the temporary, marked for deletion as it is
+    made, goes with the process, and the output's name was never given.
+    It is killed once a mebibyte of samples is written: mid-write. What it
+    printed before is not compared: the kill may come before or after any
+    of it reached the pipe."""
+    return Case("killed while it writes: nothing left, neither output nor temporary",
+                [FOLDER + "\\long.wav"], setup=big_file, cwd="cwd", stdout=None, stderr=None,
+                status=-signal.SIGKILL, output=NOT_LOOKED_AT,
+                folder={"long.wav": NOT_LOOKED_AT},
+                drop=Drop(LEFT, kill=("long-right-only.wav.sidehush-tmp", 1 << 20)))
+
+
+def rows():
+    return drop_rows() + usage_rows() + [console_row(), early_key_row(), killed_row()]
