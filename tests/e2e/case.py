@@ -144,10 +144,15 @@ class Case:
         self.needs = needs
 
 
+SHOWN = "something shown"
+
+
 class Terminal:
     """The standard streams named in streams ("o", "e" or both) on a
     pseudo-terminal, the others on pipes; screen is what the terminal must
-    receive. lc_all: the run's LC_ALL (Linux); columns: the terminal's
+    receive (SHOWN: anything but nothing, where it shows how wine's console
+    renders bytes written to it, not the tool's text). lc_all: the run's
+    LC_ALL (Linux); columns: the terminal's
     width, when it must be wide enough for wine's console to wrap no line."""
 
     def __init__(self, streams, screen, lc_all=None, columns=None):

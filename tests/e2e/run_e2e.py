@@ -89,7 +89,7 @@ import unicodedata
 # __pycache__ beside the sources.
 sys.dont_write_bytecode = True
 
-from case import (FOLDER, LINUX, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
+from case import (FOLDER, LINUX, SHOWN, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
                   NotLookedAt, WinFault)
 from harness import (HANG, LONG_RUN_TIMEOUT, RUN_TIMEOUT, Kill, Tally, crlf,  # noqa: E402
                      run_bounded, run_started, windows_command_line, wine_screen)
@@ -484,6 +484,8 @@ def terminal_shown(seen):
     terminal = seen.case.terminal
     if not terminal:
         return []
+    if terminal.screen is SHOWN:
+        return [] if seen.screen else ["nothing reached the terminal"]
     failures = []
     if seen.here.windows and b"\x1b" in seen.screen:
         failures.append("an escape sequence besides the cursor's: %r" % seen.screen)
