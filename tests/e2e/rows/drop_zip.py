@@ -288,8 +288,11 @@ def early_key_row():
     Wine's console reads its terminal only when a program asks for input, so
     a key typed on the terminal early never reaches that buffer before the
     wait: the helper (tests/win/key_wait_test.cpp) puts one there itself
-    and then waits as the targets do."""
-    return Case("console: a key pressed before the wait does not end it", [], cwd="cwd",
+    and then waits as the targets do; the wait must give the console back
+    in the input mode it found, with line input and echo, for whatever runs
+    in it next."""
+    return Case("console: a key pressed before the wait does not end it, and the console's "
+                "mode is given back", [], cwd="cwd",
                 terminal=Terminal("oe", b"ready\ndone\n", columns=1000), output=NOT_LOOKED_AT,
                 folder={}, drop=Drop(Drop.KEY_WAIT_HELPER, Key(b"ready", b"x", KEY_WAIT_SECONDS)))
 
