@@ -128,7 +128,10 @@ class Case:
             self.stderr = None
         self.terminal = terminal
         self.win_fault = win_fault
-        self.launch = [] if parent and launch is None else launch
+        # A parent is the launcher under another name.
+        if parent and launch is None:
+            launch = []
+        self.launch = launch
         self.parent = parent
         self.key = key
         self.wine_closed = wine_closed
