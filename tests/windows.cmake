@@ -9,7 +9,8 @@
 # out of the executables (win/resources_test.py); no wine needed.
 add_test(NAME win_resources
   COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_SOURCE_DIR}/win/resources_test.py
-          --version ${PROJECT_VERSION} --exe-dir $<TARGET_FILE_DIR:sidehush>)
+          --version ${PROJECT_VERSION} --licence ${PROJECT_SOURCE_DIR}/LICENSE
+          --exe-dir $<TARGET_FILE_DIR:sidehush>)
 set_tests_properties(win_resources PROPERTIES TIMEOUT 60)
 
 find_program(SIDEHUSH_WINE wine)

@@ -4,7 +4,7 @@ Explorer reads them: each holds version information with the project's
 version and its own Japanese description (the Properties dialog's Details
 tab), and the two drop targets hold icons, each its own.
 
-    resources_test.py --version X.Y.Z --exe-dir DIR
+    resources_test.py --version X.Y.Z --licence LICENSE --exe-dir DIR
 
 A small reader of the PE format's resource tree: no tool beyond Python."""
 import argparse
@@ -100,8 +100,15 @@ def icon_images(tree):
     return [tree[RT_ICON][name] for name in sorted(tree.get(RT_ICON, {}))]
 
 
-def problems(exe_dir, version):
+def licence_lines(path):
+    """The licence's name (its first line) and its copyright line."""
+    lines = open(path, encoding="utf-8").read().splitlines()
+    return lines[0], next(line for line in lines if line.startswith("Copyright "))
+
+
+def problems(exe_dir, version, licence):
     found = []
+    name, copyright_line = licence_lines(licence)
     icons = {}
     numbers = tuple(int(n) for n in version.split(".")) + (0,)
     for exe, description in DESCRIPTIONS.items():
@@ -112,12 +119,11 @@ def problems(exe_dir, version):
             continue
         fixed, texts = version_strings(next(iter(tree[RT_VERSION].values())))
         wanted = {"ProductName": "sidehush", "ProductVersion": version, "FileVersion": version,
-                  "FileDescription": description, "OriginalFilename": exe}
+                  "FileDescription": description, "OriginalFilename": exe,
+                  "LegalCopyright": copyright_line, "Comments": name}
         for key, value in wanted.items():
             if texts.get(key) != value:
                 found.append("%s: %s %r, want %r" % (exe, key, texts.get(key), value))
-        if not texts.get("LegalCopyright", "").startswith("Copyright "):
-            found.append("%s: LegalCopyright %r" % (exe, texts.get("LegalCopyright")))
         if fixed != numbers:
             found.append("%s: fixed file version %r, want %r" % (exe, fixed, numbers))
         icons[exe] = icon_images(tree)
@@ -133,9 +139,10 @@ def problems(exe_dir, version):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", required=True)
+    parser.add_argument("--licence", required=True)
     parser.add_argument("--exe-dir", required=True)
     args = parser.parse_args()
-    found = problems(args.exe_dir, args.version)
+    found = problems(args.exe_dir, args.version, args.licence)
     for problem in found:
         print("FAIL " + problem)
     print("resources: %s" % ("%d problems" % len(found) if found else "ok"))
