@@ -9,12 +9,14 @@
 //
 // The output is new and appears only complete (OutputMode::newWhenComplete,
 // host/file_io.h): a file already under its name is never replaced, that
-// input is skipped; a failed conversion, a closed window or a killed
-// process leaves nothing under it. A name that already ends in either
-// target's suffix is one of their outputs and is skipped too. A summary
-// line follows, then the names of the files that failed and of those
-// skipped, and the window waits for a key, so that it stays open until the
-// messages have been read.
+// input is skipped, with one line and no report, since its output's name
+// is looked up before anything is printed for it; a failed conversion, a
+// closed window or a killed process leaves nothing under it. A name that
+// already ends in either target's suffix is one of their outputs and is
+// skipped too. A summary line follows, then the names of the files
+// skipped and, last, right above the key prompt, of those that failed,
+// which the user must act on; the window waits for a key, so that it stays
+// open until the messages have been read.
 //
 // A program, not a batch file: Explorer starts a program dropped on by
 // CreateProcess, with the names on its command line, quoted only where they
@@ -25,9 +27,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/window_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
-#include "host/drop_windows.h"
 #include "host/file_io.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
@@ -131,6 +133,18 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
         messagePrint(text.err, MSG_DROP_TOO_LONG, messageName(text.err, input));
         return DropOutcome::failed;
     }
+    switch (outputNameUse(output)) {
+    case NameUse::taken:
+        messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
+        return DropOutcome::skipped;
+    case NameUse::unknown:
+        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
+        return DropOutcome::failed;
+    case NameUse::free:
+        break;
+    }
+    // Should a file come to stand under the output's name meanwhile, the
+    // conversion finds it so when it gives the output its name.
     switch (wavConversionRun(text, input, output, OutputMode::newWhenComplete, kChannel)) {
     case ConversionResult::converted:
         return DropOutcome::converted;
@@ -143,8 +157,8 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
     return DropOutcome::failed;
 }
 
-// The dropped files that failed, or those skipped, under their heading;
-// nothing when there are none.
+// The dropped files that were skipped, or those that failed, under their
+// heading; nothing when there are none.
 void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* outcomes,
                       int count, DropOutcome listed)
 {
@@ -161,25 +175,18 @@ void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* 
     }
 }
 
-// The window Explorer opened closes with the process: it waits for a key.
-void keyWait(const TextStreams& text)
-{
-    messagePrint(text.out, MSG_DROP_KEY_WAIT);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dropKeyWait();
-}
-
 // The run: every name given, the summary and the lists, the key; the exit
 // status, 0 when no file failed (a skipped one is not a failure), -1
-// otherwise, as sidehush.exe's.
+// otherwise, as sidehush.exe's. Started with no file (a double click) it
+// shows how it is used, which is what was asked for: nothing failed, 0. A
+// command line too long to hold brought files that were not converted: -1.
 int dropRun(int argc, char** argv)
 {
     const TextStreams text = processStart();
     if (argv == nullptr || argc < 2) {
         messagePrint(text.err, MSG_DROP_USAGE);
-        keyWait(text);
-        return -1;
+        windowCloseWait(text);
+        return argc < 2 ? 0 : -1;
     }
     char** names = argv + 1;
     const int count = argc - 1;
@@ -196,9 +203,9 @@ int dropRun(int argc, char** argv)
     const int skipped = counts[static_cast<int>(DropOutcome::skipped)];
     const int failed = counts[static_cast<int>(DropOutcome::failed)];
     messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
-    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
     outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
-    keyWait(text);
+    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
+    windowCloseWait(text);
     return failed == 0 ? 0 : -1;
 }
 

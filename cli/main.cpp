@@ -5,6 +5,10 @@
 
 #include "convert/conversion_run.h"
 #include "host/args.h"
+#ifdef _WIN32
+#include "cli/window_wait.h"
+#include "host/drop_windows.h"
+#endif
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "text/messages.h"
@@ -81,8 +85,29 @@ int sidehushRun(int argc, char** argv)
 // The program's start. Windows hands wmain the names in UTF-16 and the host
 // narrows them (host/args.h); POSIX hands main the bytes.
 #ifdef _WIN32
+namespace {
+
+// Explorer starts sidehush.exe for a double click, in a window that closes
+// with it, and for files dropped on it, with their names as the arguments:
+// two recordings dropped would be read as an input and an output, and the
+// second written over. So started, it changes no file, says where the
+// files go (the drop targets beside it), and waits for a key. The exit
+// status is a failure's, as for any command line it does not run: nothing
+// asked of it was done.
+int explorerStartExplain()
+{
+    const TextStreams text = processStart();
+    messagePrint(text.err, MSG_EXPLORER_START);
+    windowCloseWait(text);
+    return -1;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv)
 {
+    if (explorerStarted())
+        return explorerStartExplain();
     return sidehushRun(argc, hostArgs(argc, argv));
 }
 #else

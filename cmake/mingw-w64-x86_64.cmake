@@ -1,8 +1,10 @@
 # Cross-compiles sidehush for 64-bit Windows with mingw-w64 (Debian package
 # g++-mingw-w64-x86-64):
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# The executable is linked statically, so it needs no DLL beyond the
-# system's (KERNEL32 and the C runtime msvcrt).
+# The executables are linked statically, so they need no DLL beyond the
+# system's: KERNEL32, the C runtime msvcrt, and ADVAPI32, from which the
+# stack protector (libssp) takes its random seed. windres compiles their
+# resources (cli/programs.rc).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,7 +1,12 @@
-// The drop targets' own call into Windows: the key that closes the window.
+// What the programs started from Explorer ask of Windows: the key that
+// closes the window, and whether Explorer started them.
 #include "host/drop_windows.h"
 
 #include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <cwchar>
 
 void dropKeyWait()
 {
@@ -24,4 +29,46 @@ void dropKeyWait()
     char byte = 0;
     DWORD count = 0;
     ReadFile(in, &byte, 1, &count, nullptr);
+}
+
+namespace {
+
+// The entry of process id in the snapshot; false when it holds none.
+bool processFind(HANDLE snapshot, DWORD id, PROCESSENTRY32W* entry)
+{
+    entry->dwSize = sizeof *entry;
+    for (BOOL more = Process32FirstW(snapshot, entry); more != 0;
+         more = Process32NextW(snapshot, entry)) {
+        if (entry->th32ProcessID == id)
+            return true;
+    }
+    return false;
+}
+
+// The file name after the last folder separator.
+const wchar_t* baseName(const wchar_t* path)
+{
+    const wchar_t* base = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/')
+            base = p + 1;
+    }
+    return base;
+}
+
+}  // namespace
+
+// Windows keeps no link to a parent beyond its process id: the parent's
+// image name is read from one snapshot of the process list, which names
+// each process by its image's file name.
+bool explorerStarted()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry;
+    const bool found = processFind(snapshot, GetCurrentProcessId(), &entry) &&
+                       processFind(snapshot, entry.th32ParentProcessID, &entry);
+    CloseHandle(snapshot);
+    return found && _wcsicmp(baseName(entry.szExeFile), L"explorer.exe") == 0;
 }

@@ -1,5 +1,6 @@
-// Windows only: what the drop targets (cli/drop_main.cpp) ask of the system
-// beyond the conversion's own calls.
+// Windows only: what the programs a user starts from Explorer (the drop
+// targets, cli/drop_main.cpp, and sidehush.exe double-clicked or dropped
+// on) ask of the system beyond the conversion's own calls.
 #ifndef SIDEHUSH_HOST_DROP_WINDOWS_H
 #define SIDEHUSH_HOST_DROP_WINDOWS_H
 
@@ -7,5 +8,10 @@
 // echoed, typed after this call (keys typed before it, while files were
 // converted, are discarded); otherwise one byte, or the end of the input.
 void dropKeyWait();
+
+// Whether Explorer started this process: its parent's image is named
+// explorer.exe (base name, any letter case). false whenever that cannot be
+// told (the parent ended, the process list unreadable).
+bool explorerStarted();
 
 #endif

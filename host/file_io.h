@@ -64,6 +64,15 @@ struct OutputFile {
 #endif
 };
 
+#ifdef _WIN32
+// Whether a name stands for a file (of any kind) now; unknown when that
+// cannot be told (an I/O error, a folder that cannot be searched). A drop
+// target asks before it prints anything for a file, and the temporary's
+// open asks again (newWhenComplete, below).
+enum class NameUse { free, taken, unknown };
+NameUse outputNameUse(const char* path);
+#endif
+
 // What stands under the output's name, as an open finds it.
 enum class OutputOpen {
     opened,           // the record's stream writes to the output

@@ -243,15 +243,23 @@ bool temporaryNameMake(const char* outputPath, char* out, std::size_t capacity)
 // then on no end of the process leaves it behind. Should the mark fail,
 // the temporary is deleted again by its name and the open fails. One
 // refused is marked already: its close deletes it.
+NameUse outputNameUse(const char* path)
+{
+    HANDLE h = fileOpen(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return NameUse::taken;
+    }
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
+}
+
 OutputOpen temporaryOpen(const char* inputPath, OutputFile* output)
 {
-    HANDLE name = fileOpen(output->name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (name != INVALID_HANDLE_VALUE) {
-        CloseHandle(name);
+    const NameUse use = outputNameUse(output->name);
+    if (use == NameUse::taken)
         return OutputOpen::nameTaken;
-    }
-    if (GetLastError() != ERROR_FILE_NOT_FOUND ||
+    if (use != NameUse::free ||
         !temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
         return OutputOpen::failed;
     HANDLE h = newFileCreate(output->temporaryName);

@@ -5,6 +5,14 @@
 # every output file must also be identical to the one that build writes.
 # Wine is optional: without it sidehush.exe builds alone, unless
 # SIDEHUSH_REQUIRE_TESTS asks for the tests.
+# Each program's version information and the drop targets' icons, read
+# out of the executables (win/resources_test.py); no wine needed.
+add_test(NAME win_resources
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_SOURCE_DIR}/win/resources_test.py
+          --version ${PROJECT_VERSION} --licence ${PROJECT_SOURCE_DIR}/LICENSE
+          --exe-dir $<TARGET_FILE_DIR:sidehush>)
+set_tests_properties(win_resources PROPERTIES TIMEOUT 60)
+
 find_program(SIDEHUSH_WINE wine)
 find_program(SIDEHUSH_WINESERVER wineserver)
 if(NOT SIDEHUSH_WINE OR NOT SIDEHUSH_WINESERVER)
@@ -66,9 +74,10 @@ function(sidehush_fault_objects name)
     "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/fault_shim.h" -municode)
 endfunction()
 sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
-sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp)
+sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp
+                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
 sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
-                       ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
 target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
 foreach(exe sidehush_faults sidehush-silence-left_faults)
   add_executable(${exe} win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)

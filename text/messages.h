@@ -192,6 +192,18 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\225W\217\200\217o\227\315\202\311\217\221\202\253\215\236\202\337\202\334\202\271\202\361.\n", \
     "標準出力に書き込めません.\n"
 
+// sidehush.exe started by Explorer (double-clicked, or given files dropped
+// on it): it converts nothing and says where the files go.
+#define MSG_EXPLORER_START \
+    "sidehush.exe \202\315\203R\203}\203\223\203h\203v\203\215\203\223\203v\203g\202\251\202\347\216g\202\244\203v\203\215\203O\203\211\203\200\202\305\202\267. \203t\203@\203C\203\213\202\315\211\275\202\340\225\317\202\246\202\304\202\242\202\334\202\271\202\361.\n" \
+    "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\315\216\237\202\314\203A\203C\203R\203\223\202\326\203h\203\211\203b\203O&\203h\203\215\203b\203v\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
+    "  \215\266\203`\203\203\203\223\203l\203\213\202\360\217\301\202\267\202\310\202\347 sidehush-silence-left.exe\n" \
+    "  \211E\203`\203\203\203\223\203l\203\213\202\360\217\301\202\267\202\310\202\347 sidehush-silence-right.exe\n", \
+    "sidehush.exe はコマンドプロンプトから使うプログラムです. ファイルは何も変えていません.\n" \
+    "ステレオ wav ファイルは次のアイコンへドラッグ&ドロップしてください.\n" \
+    "  左チャンネルを消すなら sidehush-silence-left.exe\n" \
+    "  右チャンネルを消すなら sidehush-silence-right.exe\n"
+
 // The drop targets of the Windows zip (cli/drop_main.cpp).
 #define MSG_DROP_USAGE_LEFT \
     "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\360\202\261\202\314\203A\203C\203R\203\223\202\326\203h\203\211\203b\203O&\203h\203\215\203b\203v\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
@@ -216,8 +228,8 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
 // A name that ends in either target's suffix is one of their outputs:
 // converted again it would come out all silent or the same.
 #define MSG_DROP_ALREADY_CONVERTED \
-    "%s \202\315\225\317\212\267\202\265\202\304\202\305\202\253\202\275\203t\203@\203C\203\213\202\310\202\314\202\305\201A\203X\203L\203b\203v\202\265\202\334\202\267\201B\n", \
-    "%s は変換してできたファイルなので、スキップします。\n"
+    "%s \202\315\225\317\212\267\202\265\202\304\202\305\202\253\202\275\203t\203@\203C\203\213\202\310\202\314\202\305, \203X\203L\203b\203v\202\265\202\334\202\267.\n", \
+    "%s は変換してできたファイルなので, スキップします.\n"
 
 #define MSG_DROP_SUMMARY \
     "\n" \
@@ -225,8 +237,9 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\n" \
     "変換 %d 件, スキップ %d 件, 失敗 %d 件.\n"
 
-// After the summary, the dropped files that failed, then those skipped,
-// each under its heading, one name a line.
+// After the summary, the dropped files that were skipped, then, right
+// above the key prompt, those that failed, each list under its heading,
+// one name a line.
 #define MSG_DROP_FAILED_HEADING \
     "\216\270\224s\202\265\202\275\203t\203@\203C\203\213:\n", \
     "失敗したファイル:\n"
@@ -280,6 +293,7 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_READ_FAILED) \
     F(MSG_SAME_FILE_UNKNOWN) \
     F(MSG_STDOUT_WRITE_FAILED) \
+    F(MSG_EXPLORER_START) \
     F(MSG_DROP_USAGE_LEFT) \
     F(MSG_DROP_USAGE_RIGHT) \
     F(MSG_DROP_EXISTS) \

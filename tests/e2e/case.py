@@ -60,9 +60,13 @@ class Start:
     logging the calls (win_fault, a WinFault: the Windows side of trace),
     through the launcher with its switches (launch, a list, [] for none:
     "--hold-for-writing NAME"; the command line's {U+XXXX} stand for that
-    UTF-16 unit), with the standard descriptors named in wine_closed closed
-    as wine itself is started (wine then makes handles of its own), or a
-    drop target of the zip instead of the tool (drop, a Drop)."""
+    UTF-16 unit), by a parent process whose image has the file name parent
+    (the launcher copied into the row's folder under that name:
+    "explorer.exe" stands for Explorer), with the standard descriptors
+    named in wine_closed closed as wine itself is started (wine then makes
+    handles of its own), or a drop target of the zip instead of the tool
+    (drop, a Drop). key, a harness.Key: pressed on standard input once its
+    prompt shows; with its wait, the run must still be waiting then."""
 
     shell: str = None
     trace: "Trace" = None
@@ -72,8 +76,10 @@ class Start:
     terminal: "Terminal" = None
     win_fault: "WinFault" = None
     launch: list = None
+    parent: str = None
     wine_closed: str = ""
     drop: "Drop" = None
+    key: "Key" = None
 
     def system(self):
         """The operating system such a start needs, as (LINUX or WINDOWS,
@@ -84,7 +90,7 @@ class Start:
             return WINDOWS, "the Windows calls' stand-ins"
         if self.drop:
             return WINDOWS, "the Windows zip's drop targets"
-        if self.launch is not None or self.wine_closed:
+        if self.launch is not None or self.parent or self.wine_closed:
             return WINDOWS, "a Windows program's start"
         return None
 
@@ -150,11 +156,16 @@ class Case:
         self.needs = needs
 
 
+SHOWN = "something shown"
+
+
 @dataclasses.dataclass
 class Terminal:
     """The standard streams named in streams ("o", "e" or both) on a
     pseudo-terminal, the others on pipes; screen is what the terminal must
-    receive. lc_all: the run's LC_ALL (Linux); columns: the terminal's
+    receive (SHOWN: anything but nothing, where it shows how wine's console
+    renders bytes written to it, not the tool's text). lc_all: the run's
+    LC_ALL (Linux); columns: the terminal's
     width, when it must be wide enough for wine's console to wrap no line."""
 
     streams: str

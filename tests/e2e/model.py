@@ -58,6 +58,12 @@ TEXTS = {
     "write failed": "{name} に書き込めません.\n",
     "read failed": "{name} を読み込めません.\n",
     "stdout write failed": "標準出力に書き込めません.\n",
+    # sidehush.exe started by Explorer: it converts nothing.
+    "explorer start": ("sidehush.exe はコマンドプロンプトから使うプログラムです. "
+                       "ファイルは何も変えていません.\n"
+                       "ステレオ wav ファイルは次のアイコンへドラッグ&ドロップしてください.\n"
+                       "  左チャンネルを消すなら sidehush-silence-left.exe\n"
+                       "  右チャンネルを消すなら sidehush-silence-right.exe\n"),
     # The drop targets of the Windows zip (sidehush-silence-left.exe and
     # sidehush-silence-right.exe): started with no name, an output already
     # there, a name too long, a name that is one of their outputs, the
@@ -71,7 +77,7 @@ TEXTS = {
                      "(foo.wav なら foo-left-only.wav).\n"),
     "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
     "drop too long": "{name} : 名前が長すぎて変換できません.\n",
-    "drop already converted": "{name} は変換してできたファイルなので、スキップします。\n",
+    "drop already converted": "{name} は変換してできたファイルなので, スキップします.\n",
     "drop summary": "\n変換 {converted} 件, スキップ {skipped} 件, 失敗 {failed} 件.\n",
     "drop failed heading": "失敗したファイル:\n",
     "drop skipped heading": "スキップしたファイル:\n",

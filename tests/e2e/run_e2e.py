@@ -91,7 +91,7 @@ import unicodedata
 # __pycache__ beside the sources.
 sys.dont_write_bytecode = True
 
-from case import (FOLDER, LINUX, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
+from case import (FOLDER, LINUX, SHOWN, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
                   NotLookedAt, WinFault)
 from harness import (HANG, LONG_RUN_TIMEOUT, RUN_TIMEOUT, Kill, Tally, crlf,  # noqa: E402
                      run_bounded, run_started, windows_command_line, wine_screen)
@@ -141,7 +141,8 @@ class Here:
             unusable = self.strace_unusable()
             if unusable:
                 return MISSING, unusable
-        if (start.missing or start.launch is not None) and self.windows and not self.win_launcher:
+        if (start.missing or start.launch is not None or start.parent) and self.windows \
+                and not self.win_launcher:
             return MISSING, "--win-launcher (tests/win/win_launch.cpp)"
         if start.win_fault and not start.win_fault.drop and not self.faults_exe:
             return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
@@ -343,8 +344,8 @@ def run_for(case, here, tmp, exe):
     if start.win_fault:
         exe = here.drop_faults_exe if start.win_fault.drop else here.faults_exe
     if here.windows:
-        command, preexec = windows_command(case, here, exe, args)
-        return Run(command, preexec, env, folder)
+        command, preexec = windows_command(case, here, tmp, exe, args)
+        return Run(command, preexec, env, folder, key=start.key)
     user, exe = unprivileged_wrap(tmp, exe) if start.unprivileged else ([], exe)
     command = user + shell_wrap(case) + here.launcher + [exe] + args
     if start.trace:
@@ -357,16 +358,21 @@ def shell_wrap(case):
     return ["bash", "-c", case.start.shell, "bash"] if case.start.shell else []
 
 
-def windows_command(case, here, exe, args):
+def windows_command(case, here, tmp, exe, args):
     """The command under wine, and what the child does before it starts:
     started as another Windows program starts it (the launcher, without
-    the handles missing names) or by wine itself (with the descriptors
-    wine_closed names closed)."""
+    the handles missing names, copied under the parent's name where the
+    row gives one) or by wine itself (with the descriptors wine_closed
+    names closed)."""
     start = case.start
-    if start.missing or start.launch is not None:
+    if start.missing or start.launch is not None or start.parent:
         switches = ((["--without", start.missing] if start.missing else [])
                     + list(start.launch or []))
-        return (here.launcher + [here.win_launcher] + switches
+        launcher = here.win_launcher
+        if start.parent:
+            launcher = os.path.join(tmp, start.parent)
+            shutil.copyfile(here.win_launcher, launcher)
+        return (here.launcher + [launcher] + switches
                 + [windows_command_line(exe, args)], descriptors_closer(start.wine_closed))
     return here.launcher + [exe] + args, descriptors_closer(start.wine_closed)
 
@@ -510,6 +516,8 @@ def terminal_shown(seen):
     terminal = seen.case.start.terminal
     if not terminal:
         return []
+    if terminal.screen is SHOWN:
+        return [] if seen.screen else ["nothing reached the terminal"]
     failures = []
     if seen.here.windows and b"\x1b" in seen.screen:
         failures.append("an escape sequence besides the cursor's: %r" % seen.screen)

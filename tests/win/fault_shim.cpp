@@ -21,6 +21,9 @@
 //                   the run started in) is made just before the call, as
 //                   if another program made it meanwhile; the call is then
 //                   made
+//   written=0       WriteConsoleW (NAME "console", every console the same):
+//                   succeeds without writing anything, as a console may
+//                   report
 // and, with FUNCTION wmain (NAME empty): the tool is handed WHEN arguments
 // "a" (args=WHEN), or an input name of WHEN characters U+3042 and the name
 // "out.wav" (units=WHEN), after a program name of its own, "faults.exe", so
@@ -392,6 +395,30 @@ BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS 
     }
     const BOOL ok = SetFileInformationByHandle(h, kind, info, size);
     callLog(function, h, ok != 0);
+    return ok;
+}
+
+BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, LPDWORD written,
+                               LPVOID reserved)
+{
+    const char* function = "WriteConsoleW";
+    const bool due = faultDue(function, L"console");
+    DWORD error = 0;
+    if (due && errorNamed(gFault.action, &error)) {
+        char what[128];
+        std::snprintf(what, sizeof what, "injected %s", gFault.action);
+        logLine(function, L"console", "", what);
+        SetLastError(error);
+        return FALSE;
+    }
+    if (due && std::strcmp(gFault.action, "written=0") == 0) {
+        *written = 0;
+        logLine(function, L"console", "", "forged written=0");
+        return TRUE;
+    }
+    const BOOL ok = WriteConsoleW(console, units, count, written, reserved);
+    char text[64];
+    logLine(function, L"console", "", outcome(ok != 0, text, sizeof text));
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // Test-only: forced in front of every source of sidehush_faults.exe
 // (-include), never of sidehush.exe. After <windows.h> has declared them,
-// the few Windows calls the host makes on files are renamed to stand-ins
+// the few Windows calls the host makes on files and on the console are
+// renamed to stand-ins
 // (tests/win/fault_shim.cpp) that make the real call, or fail it or change
 // its result as the environment variable SIDEHUSH_FAULT asks, and log what
 // they did: the Windows counterpart of strace -e inject= on Linux, which
@@ -23,6 +24,8 @@ DWORD WINAPI faultGetFileType(HANDLE h);
 BOOL WINAPI faultSetEndOfFile(HANDLE h);
 BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                             DWORD size);
+BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, LPDWORD written,
+                               LPVOID reserved);
 int faultWmain(int argc, wchar_t** argv);
 
 #define CreateFileW faultCreateFileW
@@ -30,6 +33,7 @@ int faultWmain(int argc, wchar_t** argv);
 #define GetFileType faultGetFileType
 #define SetEndOfFile faultSetEndOfFile
 #define SetFileInformationByHandle faultSetFileInformationByHandle
+#define WriteConsoleW faultWriteConsoleW
 #define wmain faultWmain
 
 #endif

@@ -7,8 +7,11 @@
 // terminal early are not in that buffer yet. This program puts one there
 // itself (WriteConsoleInputW), as a key pressed early would be, checks that
 // it is there, prints "ready" and calls the targets' own wait
-// (host/drop_windows.cpp), which must discard it and wait for the next key;
-// then prints "done". Exit status 0; 3 when the key could not be put there.
+// (host/drop_windows.cpp), which must discard it and wait for the next key,
+// and give the console back in the input mode it found (line input and
+// echo, for whatever runs in that console next); then prints "done", or
+// the two modes when they differ. Exit status 0; 3 when the key could not
+// be put there; 4 when the mode was not given back.
 #include <windows.h>
 
 #include <cstdio>
@@ -35,7 +38,16 @@ int wmain()
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    DWORD before = 0;
+    DWORD after = 0;
+    GetConsoleMode(in, &before);
     dropKeyWait();
+    GetConsoleMode(in, &after);
+    if (after != before) {
+        std::printf("console input mode %#lx after the wait, %#lx before\n",
+                    static_cast<unsigned long>(after), static_cast<unsigned long>(before));
+        return 4;
+    }
     std::printf("done\n");
     return 0;
 }

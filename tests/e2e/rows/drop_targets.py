@@ -21,20 +21,20 @@ DELETE_ACCESS = "OPEN_EXISTING access=00010000"  # DELETE: opened to be deleted 
 
 def drop_end(converted=0, skipped=(), failed=()):
     """What the target prints after the files: the summary, the lists of
-    the failed and the skipped names, the key prompt."""
+    the skipped and the failed names, the key prompt."""
     out = text("drop summary", converted=converted, skipped=len(skipped), failed=len(failed))
-    for heading, names in (("drop failed heading", failed), ("drop skipped heading", skipped)):
+    for heading, names in (("drop skipped heading", skipped), ("drop failed heading", failed)):
         if names:
             out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
     return out + text("drop key wait")
 
 
-def failed_drop(name, fault, stderr, logged=(), end=None, **expected):
+def failed_drop(name, fault, stderr, logged=(), end=None, report=REPORT, **expected):
     """A drop of in.wav on the left target that does not convert."""
     expected.setdefault("status", 255)
     expected.setdefault("output", ABSENT)
     return Case(name, ["in.wav"], {"in.wav": INPUT},
-                stdout=REPORT + (end or drop_end(failed=["in.wav"])), stderr=stderr,
+                stdout=report + (end or drop_end(failed=["in.wav"])), stderr=stderr,
                 output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
                 start=Start(win_fault=WinFault(fault, logged, drop=True)), **expected)
 
@@ -45,8 +45,9 @@ def rows():
     long_name = "\u3042" * 32750
     converted_out = converted_file(SAMPLES, 16, 200, 0)
     return [
-        failed_drop("drop: the output's name cannot be looked up: cannot open",
-                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + OUTPUT, open_failed),
+        # Looked up before anything is printed for the file: no report.
+        failed_drop("drop: the output's name cannot be looked up: cannot open, no report",
+                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + OUTPUT, open_failed, report=b""),
         failed_drop("drop: the temporary cannot be created: cannot open, nothing made",
                     "CreateFileW:1:ERROR_ACCESS_DENIED:" + TEMPORARY, open_failed),
         failed_drop("drop: the temporary cannot be marked for deletion: deleted by its name",

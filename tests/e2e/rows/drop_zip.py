@@ -99,12 +99,11 @@ def refused(fmt, why):
 KINDS = {
     "converted": Kind(input_file, lambda letter, path, out: (
         success_stdout(path, out, letter, *ENTRIES), b""), CONVERTED, False),
-    # An output is already there, one for either side, neither a WAV: the
-    # report comes first, as sidehush.exe prints it, since the output's name
-    # is found taken when it is opened.
-    "skipped": Kind(input_file, lambda letter, path, out: (
-        announce(letter) + report(path, *ENTRIES), text("drop exists", name=out)),
-        SKIPPED, True),
+    # An output is already there, one for either side, neither a WAV: its
+    # name is looked up before anything is printed for the file, which gets
+    # its one line and no report.
+    "skipped": Kind(input_file, lambda letter, path, out: (b"", text("drop exists", name=out)),
+                    SKIPPED, True),
     # A good file whose name ends in a target's suffix: nothing made.
     "already converted": Kind(input_file, lambda letter, path, out: (
         b"", text("drop already converted", name=path)), SKIPPED, False),
@@ -126,16 +125,17 @@ KINDS = {
         announce(letter), text("reader open failed", name=path)), FAILED, False),
 }
 
-Item = collections.namedtuple("Item", "name kind seed")
+# spelling: what comes before the full path (\\.\ for the device form).
+Item = collections.namedtuple("Item", "name kind seed spelling")
 
 
-def item(name, kind="converted", seed=0):
-    return Item(name, kind, seed)
+def item(name, kind="converted", seed=0, spelling=""):
+    return Item(name, kind, seed, spelling)
 
 
 def dropped(it):
     """The name Explorer hands the target: the full path."""
-    return FOLDER + "\\" + it.name + ("\\" if it.kind == "folder" else "")
+    return it.spelling + FOLDER + "\\" + it.name + ("\\" if it.kind == "folder" else "")
 
 
 def listed(heading, items):
@@ -163,16 +163,16 @@ def drop_row(label, target, items, must_wait=False, alone=False):
             files[output_name(it.name, "left")] = b"another earlier take"
         if kind.counted == CONVERTED:
             outputs[output_name(it.name, kept)] = (it.name, silenced_file(it.seed, letter))
-        o, e = kind.printed(letter, shown(dropped(it)), shown(FOLDER + "\\"
-                                                               + output_name(it.name, kept)))
+        o, e = kind.printed(letter, shown(dropped(it)),
+                            shown(it.spelling + FOLDER + "\\" + output_name(it.name, kept)))
         out += o
         err += e
     counted = {c: [i for i in items if KINDS[i.kind].counted == c]
                for c in (CONVERTED, SKIPPED, FAILED)}
     out += (text("drop summary", converted=len(counted[CONVERTED]),
                  skipped=len(counted[SKIPPED]), failed=len(counted[FAILED]))
-            + listed("drop failed heading", counted[FAILED])
-            + listed("drop skipped heading", counted[SKIPPED]) + text("drop key wait"))
+            + listed("drop skipped heading", counted[SKIPPED])
+            + listed("drop failed heading", counted[FAILED]) + text("drop key wait"))
     after = dict(files, **{name: data for name, (_, data) in outputs.items()})
     return Case(label, [dropped(i) for i in items], files,
                 setup=make_folders(folders) if folders else None,
@@ -235,6 +235,11 @@ def drop_rows():
         "header promising more data than the file holds, dropped twice: fails twice, "
         "nothing left", RIGHT,
         [item("cut short.wav", "cut short", seed=114)] * 2, must_wait=True))
+    # The name in the device form, \\.\Z:\...: converted and published, as
+    # the name's other forms are (its rename form is made apart from its
+    # open form).
+    table.append(drop_row("a name in the device form \\\\.\\", LEFT,
+                          [item("device.wav", seed=115, spelling="\\\\.\\")]))
     # A target copied alone into an empty folder (the desktop, SendTo)
     # converts as it does beside sidehush.exe.
     table += [drop_row("alone in an empty folder: %s" % target, target,
@@ -245,11 +250,12 @@ def drop_rows():
 
 
 def usage_rows():
-    """Started with no names (a double click): how to use it, and the key."""
+    """Started with no names (a double click): how to use it, and the key;
+    nothing failed, status 0."""
     return [Case("no names (a double click): %s" % target, [],
                  start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=True))),
                  stdout=text("drop key wait"), stderr=text("drop usage " + SIDES[target][0]),
-                 status=255, output=NOT_LOOKED_AT, folder={})
+                 status=0, output=NOT_LOOKED_AT, folder={})
             for target in (LEFT, RIGHT)]
 
 
@@ -263,7 +269,6 @@ def console_row():
     entries = (fmt_entry(16, fields(), U8), data_entry(FRAMES * 4, U8))
     screen = (success_stdout(u8(path), u8(path[:-4] + "-right-only.wav"), "L", *entries,
                              form=U8)
-              + announce("L", U8) + report(u8(done_path), *entries, form=U8)
               + text("drop exists", U8, name=u8(done_path[:-4] + "-right-only.wav"))
               + text("drop summary", U8, converted=1, skipped=1, failed=0)
               + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done_path))
@@ -284,8 +289,11 @@ def early_key_row():
     Wine's console reads its terminal only when a program asks for input, so
     a key typed on the terminal early never reaches that buffer before the
     wait: the helper (tests/win/key_wait_test.cpp) puts one there itself
-    and then waits as the targets do."""
-    return Case("console: a key pressed before the wait does not end it", [],
+    and then waits as the targets do; the wait must give the console back
+    in the input mode it found, with line input and echo, for whatever runs
+    in it next."""
+    return Case("console: a key pressed before the wait does not end it, and the console's "
+                "mode is given back", [],
                 start=Start(cwd="cwd", terminal=Terminal("oe", b"ready\ndone\n", columns=1000),
                             drop=Drop(Drop.KEY_WAIT_HELPER, Key(b"ready", b"x", KEY_WAIT_SECONDS))),
                 output=NOT_LOOKED_AT, folder={})

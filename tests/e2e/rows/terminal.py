@@ -17,7 +17,7 @@ Under wine, a program started on a pseudo-terminal gets a console, and
 wine's console passes WriteConsoleW text on to the terminal as UTF-8, each
 line ending in CR LF and wrapped in the escapes that hide and show the
 cursor; the runner takes those away before the comparison, and nothing else."""
-from case import ARGS, LINUX, NOT_LOOKED_AT, WINDOWS, Case, Start, Terminal
+from case import ARGS, LINUX, NOT_LOOKED_AT, SHOWN, WINDOWS, Case, Start, Terminal, WinFault
 from model import (SJ, U8, announce, chunk, chunk_entry, converted_file, data_entry, fmt_entry,
                    fmt_fields, fmt_record, ramp, refusal, report, riff, sj, success_stdout, text,
                    wav)
@@ -133,6 +133,16 @@ def windows_rows():
                     "in.wav", "out.wav", "L", fmt_entry(16, FIELDS, U8),
                     chunk_entry("\ufffd\ufffdid".encode(U8), 2, U8), data_entry(len(samples), U8),
                     form=U8))), output=converted_file(samples, 16, 200, 0), **console))
+    # A console that reports success with nothing written: the tool stops
+    # asking it and writes the bytes instead (which wine's console renders
+    # through a code page of its own: not compared); it never asks again
+    # and again, and the conversion goes on.
+    rows.append(Case(
+        "console that takes nothing yet reports success: the bytes instead, no endless loop",
+        ARGS, {"in.wav": GOOD},
+        start=Start(terminal=Terminal("oe", SHOWN),
+                    win_fault=WinFault("WriteConsoleW:1+:written=0:console")),
+        output=converted_file(SAMPLES, 16, 200, 0), **console))
     return rows
 
 
