@@ -1,6 +1,6 @@
 # Writes CHANGELOG.md as a Debian changelog, the form Debian expects in
 # /usr/share/doc/PACKAGE/changelog.gz (lintian parses it):
-#   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=sidehush -DVERSION=1.0.0
+#   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=sidehush -DVERSION=1.1.0
 #         "-DMAINTAINER=Name <address>" -P debian-changelog.cmake
 # Each "## VERSION - YYYY-MM-DD" heading becomes an entry, each "- " item a
 # "  * " line (continuation lines indented to match); anything before the

@@ -5,11 +5,12 @@
 #   cpack --config build/CPackConfig.cmake
 #       a Debian package on Linux (the licence named "copyright" there, as
 #       Debian wants); with SIDEHUSH_STATIC, a .tar.gz holding the static
-#       executable and both manual pages; on Windows (the mingw-w64 cross
-#       build) a .zip holding sidehush.exe and its two drop targets. The
-#       .tar.gz and the .zip also hold the two READMEs, the licence and
-#       CHANGELOG.md, at their top level, and the READMEs' picture in docs/;
-#       the .zip the READMEs as web pages too (README.ja.html, README.html).
+#       executable, both manual pages and the two READMEs; on Windows (the
+#       mingw-w64 cross build) a .zip holding sidehush.exe, its two drop
+#       targets and the Windows user's page made from each README
+#       (README.ja.html, README.html). Both also hold the licence and
+#       CHANGELOG.md at their top level, the READMEs' pictures in docs/ and
+#       the example they convert in examples/.
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)
@@ -39,9 +40,11 @@ endif()
 if(WIN32 OR SIDEHUSH_STATIC)
   # One folder to unpack anywhere.
   install(TARGETS sidehush RUNTIME DESTINATION .)
-  install(FILES README.md README.ja.md LICENSE CHANGELOG.md DESTINATION .)
-  install(FILES docs/two-tones-waveform.png DESTINATION docs)
+  install(FILES LICENSE CHANGELOG.md DESTINATION .)
+  install(FILES docs/two-tones-waveform.png docs/two-tones-waveform.ja.png DESTINATION docs)
+  install(FILES examples/two-tones.wav DESTINATION examples)
   if(NOT WIN32)
+    install(FILES README.md README.ja.md DESTINATION .)
     add_custom_target(manpage ALL DEPENDS ${manpage} ${manpage_ja})
     install(FILES ${manpage} ${manpage_ja} DESTINATION .)
   endif()
@@ -78,10 +81,11 @@ else()
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# A Windows user opens a README with a double-click: the zip holds each as
-# a web page, made by cmark-gfm, which shows the picture from docs/ and the
-# tables. tools/release requires cmark-gfm; a build without it leaves the
-# pages out and says so.
+# The zip's README is the Windows user's page, in Japanese and in English,
+# opened with a double-click: each README's parts for a Windows user
+# (readme-html.cmake), made a web page by cmark-gfm, which shows the
+# picture from docs/ and the tables. tools/release requires cmark-gfm; a
+# build without it leaves the pages out and says so.
 if(WIN32)
   find_program(SIDEHUSH_CMARK_GFM cmark-gfm)
   if(SIDEHUSH_CMARK_GFM)
@@ -126,6 +130,9 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64)
+  # Explorer's Extract All makes a folder named after the zip: the files go
+  # straight into it, with no second folder of the same name inside.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(SIDEHUSH_STATIC)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME

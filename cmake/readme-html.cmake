@@ -1,20 +1,60 @@
-# Writes OUT, the Markdown file IN as a web page, for the Windows zip: a
-# double-click opens an .html file in the browser every Windows has, where
-# an .md file only gets "how do you want to open this file?".
+# Writes OUT, the Windows zip's page made from the README IN: a double-click
+# opens an .html file in the browser every Windows has, where an .md file
+# only gets "how do you want to open this file?".
 #   cmake -DCMARK_GFM=PATH -DIN=README.ja.md -DOUT=README.ja.html -DLANGUAGE=ja
 #         -P readme-html.cmake
-# cmark-gfm renders the Markdown, with GitHub's tables (its table
-# extension); raw HTML in the file (the comments before the command blocks)
-# is left out, as cmark-gfm does by default. The page declares its encoding
-# (UTF-8) and its language, so that a browser neither guesses the
-# encoding of the Japanese text nor picks a Chinese font for it. The
-# READMEs link to each other by their .md names; in the zip each links to
-# the other's page.
-execute_process(COMMAND ${CMARK_GFM} --to html --extension table --validate-utf8 ${IN}
+# The page is what a Windows user needs, in the README's own words: the
+# README's parts that stand between a line "<!-- zip page -->" and a line
+# "<!-- zip page end -->", in the README's order, and nothing else (building
+# from source, the Linux packages and recipes stay in the README alone).
+# cmark-gfm renders them, with GitHub's tables (its table extension); raw
+# HTML (the comments before the command blocks) is left out, as cmark-gfm
+# does by default. The page declares its encoding (UTF-8) and its language,
+# so that a browser neither guesses the encoding of the Japanese text nor
+# picks a Chinese font for it. The READMEs link to each other by their .md
+# names; in the zip each links to the other's page.
+file(READ ${IN} text)
+# One list element per line; brackets, semicolons and backslashes would
+# confuse CMake's lists, so they travel as placeholders.
+string(REPLACE "\\" "<BS>" text "${text}")
+string(REPLACE "[" "<LB>" text "${text}")
+string(REPLACE "]" "<RB>" text "${text}")
+string(REPLACE ";" "<SC>" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+set(page "")
+set(inside FALSE)
+set(parts 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "<!-- zip page -->")
+    if(inside)
+      message(FATAL_ERROR "${IN}: a second \"<!-- zip page -->\" before \"<!-- zip page end -->\"")
+    endif()
+    set(inside TRUE)
+    math(EXPR parts "${parts} + 1")
+  elseif(line STREQUAL "<!-- zip page end -->")
+    if(NOT inside)
+      message(FATAL_ERROR "${IN}: \"<!-- zip page end -->\" without \"<!-- zip page -->\"")
+    endif()
+    set(inside FALSE)
+    string(APPEND page "\n")
+  elseif(inside)
+    string(APPEND page "${line}\n")
+  endif()
+endforeach()
+if(inside OR parts EQUAL 0)
+  message(FATAL_ERROR "${IN}: no part between \"<!-- zip page -->\" and \"<!-- zip page end -->\"")
+endif()
+string(REPLACE "<LB>" "[" page "${page}")
+string(REPLACE "<RB>" "]" page "${page}")
+string(REPLACE "<SC>" ";" page "${page}")
+string(REPLACE "<BS>" "\\" page "${page}")
+file(WRITE ${OUT}.md "${page}")
+
+execute_process(COMMAND ${CMARK_GFM} --to html --extension table --validate-utf8 ${OUT}.md
                 OUTPUT_VARIABLE body
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmark-gfm failed on ${IN}: ${status}")
+  message(FATAL_ERROR "cmark-gfm failed on ${OUT}.md: ${status}")
 endif()
 foreach(readme IN ITEMS README README.ja)
   string(REPLACE "href=\"${readme}.md\"" "href=\"${readme}.html\"" body "${body}")
