@@ -33,9 +33,9 @@ struct TextStreams {
 
 // Looks at standard output and standard error. On a POSIX host a stream is
 // kTextUtf8 when it is a terminal and the user's locale (LC_ALL, LC_CTYPE,
-// LANG) names UTF-8 as its character set; the locale is only consulted, and
-// the C locale, in which the tool formats everything, is back in place when
-// this returns. On Windows a stream is kTextConsole when it is a console.
+// LANG) names UTF-8 as its character set; LC_CTYPE stays set from the
+// environment (host/text_out_posix.cpp says why that is harmless). On
+// Windows a stream is kTextConsole when it is a console.
 TextStreams textStreamsDetect();
 
 // The streams as every pipe and file gets them: Shift_JIS on both.
