@@ -1,29 +1,9 @@
 // sidehush-silence-left.exe and sidehush-silence-right.exe, Windows only:
-// drop targets. Each WAV file dragged onto one in Explorer is converted,
-// by the same run of one conversion as sidehush.exe's (with its report and
-// messages), into a new file beside the input: the left target keeps the
-// right channel, "NAME.wav" (".wav" in any letter case) becomes
-// "NAME-right-only.wav"; the right target writes "NAME-left-only.wav"; a
-// name without that ending gets the suffix after the whole name. Each
-// target is the whole program: it runs from any folder, alone.
-//
-// The output is new and appears only complete (OutputMode::newWhenComplete,
-// host/file_io.h): a file already under its name is never replaced, that
-// input is skipped, with one line and no report, since its output's name
-// is looked up before anything is printed for it; a failed conversion, a
-// closed window or a killed process leaves nothing under it. A name that
-// already ends in either target's suffix is one of their outputs and is
-// skipped too. A summary line follows, then the names of the files
-// skipped and, last, right above the key prompt, of those that failed,
-// which the user must act on; the window waits for a key, so that it stays
-// open until the messages have been read.
-//
-// A program, not a batch file: Explorer starts a program dropped on by
-// CreateProcess, with the names on its command line, quoted only where they
-// hold a blank. A batch file would have cmd split and expand that line,
-// where "&", "%", "^", "!", ",", ";", "=" and parentheses in a name are
-// syntax and a name outside the console's code page is lost; this program
-// gets each name intact in UTF-16 through wmain, as sidehush.exe does.
+// drop targets. Each file dropped on one is converted, by the run every
+// entry shares, into a new file beside it that appears only complete
+// (OutputMode::newWhenComplete): "NAME.wav" becomes "NAME-right-only.wav"
+// (the left target) or "NAME-left-only.wav". The manual page tells the rest.
+// A program, not a batch file: cmd would split and expand the names.
 #include <cstdio>
 #include <cstring>
 
@@ -55,11 +35,6 @@ constexpr Channel kChannel = Channel::left;
 #define MSG_DROP_USAGE MSG_DROP_USAGE_LEFT
 #endif
 constexpr const char* kOutputSuffix = kTargetSuffixes[SIDEHUSH_DROP_SILENCE_RIGHT ? 1 : 0];
-
-// A command line holds at most kWinMaxUnits UTF-16 units, and each name
-// takes at least one and a blank: no drop brings more names than this, as
-// hostArgs refuses a longer command line.
-constexpr int kDropsMost = static_cast<int>(kWinMaxUnits / 2);
 
 // What became of one dropped file.
 enum class DropOutcome : unsigned char { converted, skipped, failed };
@@ -94,14 +69,6 @@ bool targetOutputNamed(const char* input)
     return false;
 }
 
-// Whether the output's name, and its temporary's, fit the kWinMaxUnits
-// UTF-16 units Windows takes for a name.
-bool outputNameFits(const char* output)
-{
-    wchar_t wide[kWinPathUnits];
-    return winNameWiden(output, wide, kWinPathUnits - (sizeof kOutputTemporarySuffix - 1));
-}
-
 // The output's name: the input's without a final ".wav" in any letter case,
 // then the suffix. A file named just ".wav" thus gives "-right-only.wav"
 // (or "-left-only.wav"): the ending goes whatever precedes it, so that no
@@ -120,8 +87,18 @@ bool outputNameMake(const char* input, char* out, std::size_t capacity)
     return outputNameFits(out);
 }
 
+// A file under the output's name is left as it is, and its input skipped.
+DropOutcome outputExistsSkip(const TextStreams& text, const char* output)
+{
+    messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
+    return DropOutcome::skipped;
+}
+
 // One dropped file: converted, skipped or failed, each failure reported
-// once, by the stage that meets it.
+// once, by the stage that meets it. The output's name is looked up before
+// anything is printed for the file, so a skipped one gets one line and no
+// report; a file that comes to stand there later is found by the
+// conversion's end, which never replaces it.
 DropOutcome dropOne(const TextStreams& text, const char* input)
 {
     if (targetOutputNamed(input)) {
@@ -135,23 +112,20 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
     }
     switch (outputNameUse(output)) {
     case NameUse::taken:
-        messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
-        return DropOutcome::skipped;
+        return outputExistsSkip(text, output);
     case NameUse::unknown:
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
         return DropOutcome::failed;
     case NameUse::free:
         break;
     }
-    // Should a file come to stand under the output's name meanwhile, the
-    // conversion finds it so when it gives the output its name.
-    switch (wavConversionRun(text, input, output, OutputMode::newWhenComplete, kChannel)) {
-    case ConversionResult::converted:
+    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel};
+    switch (wavConversionRun(text, request)) {
+    case OutputEnd::written:
         return DropOutcome::converted;
-    case ConversionResult::outputNameTaken:
-        messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
-        return DropOutcome::skipped;
-    case ConversionResult::failed:
+    case OutputEnd::nameTaken:
+        return outputExistsSkip(text, output);
+    case OutputEnd::failed:
         break;
     }
     return DropOutcome::failed;
@@ -190,7 +164,7 @@ int dropRun(int argc, char** argv)
     }
     char** names = argv + 1;
     const int count = argc - 1;
-    DropOutcome outcomes[kDropsMost];
+    DropOutcome outcomes[kHostArgsMost];
     int counts[3] = {0, 0, 0};
     for (int i = 0; i < count; ++i) {
         outcomes[i] = dropOne(text, names[i]);

@@ -28,27 +28,17 @@ bool argIsLetter(const char* arg, char upper)
     return (arg[0] == upper || arg[0] == lower) && arg[1] == '\0';
 }
 
-// What the command line asks for: the channel to silence, or nothing it
-// understands (argv null: one the host could not hold).
-struct ChannelRequest {
-    bool understood;
-    Channel channel;
-};
-
-ChannelRequest channelRequested(int argc, char** argv)
+// What the command line asks for, into *request: false for one it does
+// not understand (argv null: one the host could not hold).
+bool conversionRequested(int argc, char** argv, ConversionRequest* request)
 {
-    const ChannelRequest usage = {false, Channel::left};
-    if (argv == nullptr)
-        return usage;
-    if (argc == 3)
-        return {true, Channel::left};
-    if (argc != 4)
-        return usage;
-    if (argIsLetter(argv[3], 'R'))
-        return {true, Channel::right};
-    if (argIsLetter(argv[3], 'L'))
-        return {true, Channel::left};
-    return usage;
+    if (argv == nullptr || argc < 3 || argc > 4)
+        return false;
+    *request = {argv[1], argv[2], OutputMode::replaceOrCreate, Channel::left};
+    if (argc == 3 || argIsLetter(argv[3], 'L'))
+        return true;
+    request->channel = Channel::right;
+    return argIsLetter(argv[3], 'R');
 }
 
 // Sends what standard output still buffers and checks every write to it: a
@@ -69,13 +59,12 @@ int reportFinish(const TextStreams& text)
 int sidehushRun(int argc, char** argv)
 {
     const TextStreams text = processStart();
-    const ChannelRequest request = channelRequested(argc, argv);
-    if (!request.understood) {
+    ConversionRequest request;
+    if (!conversionRequested(argc, argv, &request)) {
         usagePrint(text);
         return -1;
     }
-    if (wavConversionRun(text, argv[1], argv[2], OutputMode::replaceOrCreate, request.channel) !=
-        ConversionResult::converted)
+    if (wavConversionRun(text, request) != OutputEnd::written)
         return -1;
     return reportFinish(text);
 }

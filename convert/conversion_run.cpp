@@ -4,20 +4,18 @@
 #include "text/messages.h"
 #include "wav/wav_reader.h"
 
-ConversionResult wavConversionRun(const TextStreams& text, const char* inputPath,
-                                  const char* outputPath, OutputMode mode, Channel channel)
+OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request)
 {
-    if (channel == Channel::right)
+    if (request.channel == Channel::right)
         messagePrint(text.out, MSG_SILENCE_RIGHT);
     else
         messagePrint(text.out, MSG_SILENCE_LEFT);
     WavInfo info = {};
-    if (wavHeaderRead(text, inputPath, &info) != 0)
-        return ConversionResult::failed;
-    const ConversionResult result = wavConvert(text, inputPath, outputPath, mode, info, channel);
-    if (result != ConversionResult::converted)
-        return result;
-    messagePrint(text.out, MSG_CONVERTED, messageName(text.out, inputPath),
-                 messageName(text.out, outputPath));
-    return ConversionResult::converted;
+    if (wavHeaderRead(text, request.inputPath, &info) != 0)
+        return OutputEnd::failed;
+    const OutputEnd end = wavConvert(text, request, info);
+    if (end == OutputEnd::written)
+        messagePrint(text.out, MSG_CONVERTED, messageName(text.out, request.inputPath),
+                     messageName(text.out, request.outputPath));
+    return end;
 }

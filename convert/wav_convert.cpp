@@ -14,9 +14,9 @@ namespace {
 // stream's buffer: one under the buffer's size goes out in one call at the
 // close, where a full disk then shows. Should setvbuf fail, the stream
 // stays buffered: slower, no less right.
-void outputBufferingSet(std::FILE* out, std::int32_t declaredSize)
+void outputBufferingSet(std::FILE* out, std::uint32_t declaredSize)
 {
-    if (static_cast<std::uint32_t>(declaredSize) >= kFrameBatchBytes)
+    if (declaredSize >= kFrameBatchBytes)
         std::setvbuf(out, nullptr, _IONBF, 0);
 }
 
@@ -61,51 +61,62 @@ void outputOpenFailureReport(const TextStreams& text, OutputOpen opened, const c
 
 }  // namespace
 
-ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
-                            const char* outputPath, OutputMode mode, const WavInfo& info,
-                            Channel channel)
+namespace {
+
+// Opens the input again for the copy, or reports why not: it cannot be
+// opened, or it is not the file whose header was read as it was then (an
+// editor that saves by writing a new file and renaming it replaces it).
+std::FILE* inputReopen(const TextStreams& text, const char* inputPath, const WavInfo& info)
+{
+    FileIdentity now;
+    std::FILE* in = inputFileOpen(inputPath, &now);
+    if (in == nullptr) {
+        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
+        return nullptr;
+    }
+    if (!fileUnchanged(info.file, now)) {
+        std::fclose(in);
+        messagePrint(text.err, MSG_INPUT_CHANGED, messageName(text.err, inputPath));
+        return nullptr;
+    }
+    return in;
+}
+
+}  // namespace
+
+OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
+                     const WavInfo& info)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
     OutputFile output;
-    const OutputOpen opened = outputFileOpen(outputPath, inputPath, mode, &output);
-    if (opened == OutputOpen::nameTaken)
-        return ConversionResult::outputNameTaken;
+    const OutputOpen opened = outputFileOpen(request.outputPath, request.mode, info.file, &output);
     if (opened != OutputOpen::opened) {
-        outputOpenFailureReport(text, opened, outputPath);
-        return ConversionResult::failed;
+        outputOpenFailureReport(text, opened, request.outputPath);
+        return OutputEnd::failed;
     }
     outputBufferingSet(output.stream, wavWholeFrameDataSize(info));
     // A write that failed (a full disk) is left to the copy or the final
     // check, which report it as they do when the header waits in a buffer.
     if (!headerPositionRight(wavHeaderWrite(output.stream, info)) && !std::ferror(output.stream)) {
-        messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, outputPath));
+        messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, request.outputPath));
         outputFileDiscard(output);
-        return ConversionResult::failed;
+        return OutputEnd::failed;
     }
-    // Opened with the same check as the first time: had the name come to
-    // stand for a FIFO in between, a plain open could block.
-    std::FILE* in = inputFileOpen(inputPath);
+    std::FILE* in = inputReopen(text, request.inputPath, info);
     if (in == nullptr) {
-        messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
         outputFileDiscard(output);
-        return ConversionResult::failed;
+        return OutputEnd::failed;
     }
-    const int copied = wavDataWrite(in, output.stream, info, channel);
+    const int copied = wavDataWrite(in, output.stream, info, request.channel);
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
         outputFileDiscard(output);  // one failure, one report
-        return ConversionResult::failed;
+        return OutputEnd::failed;
     }
-    switch (outputFileClose(output)) {
-    case OutputClose::closed:
-        break;
-    case OutputClose::nameTaken:
-        return ConversionResult::outputNameTaken;
-    case OutputClose::failed:
-        messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, outputPath));
-        return ConversionResult::failed;
-    }
-    return ConversionResult::converted;
+    const OutputEnd end = outputFileClose(output);
+    if (end == OutputEnd::failed)
+        messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, request.outputPath));
+    return end;
 }

@@ -10,22 +10,24 @@
 #include "host/text_out.h"
 #include "wav/wav_reader.h"
 
+// What is asked of one conversion.
+struct ConversionRequest {
+    const char* inputPath;
+    const char* outputPath;
+    OutputMode mode;  // how the output is opened and closed (host/file_io.h)
+    Channel channel;  // the channel silenced
+};
+
 // Writes in one piece the canonical 44-byte header of the output made from
-// the input the header reader found as info (its fields as
-// wavCanonicalHeader gives them); returns the stream's position afterwards
-// (44 when all went well).
+// the input the header reader found as info; returns the stream's position
+// afterwards: 44 in a file, 0 on a device that keeps none, -1 on a pipe.
 std::int64_t wavHeaderWrite(std::FILE* out, const WavInfo& info);
 
-// What a conversion came to. outputNameTaken (OutputMode::newWhenComplete,
-// on Windows, only) is no failure and is not reported: the output's name stands for a
-// file, left as it is, and nothing was written.
-enum class ConversionResult { converted, outputNameTaken, failed };
-
-// Converts inputPath, whose header the reader found as info, into
-// outputPath, opened and closed as mode says, the channel silenced. failed
-// after reporting the failure on text.err.
-ConversionResult wavConvert(const TextStreams& text, const char* inputPath,
-                            const char* outputPath, OutputMode mode, const WavInfo& info,
-                            Channel channel);
+// Converts the request's input, whose header the reader found as info,
+// after checking that the file it opens again is that one, unchanged.
+// failed after reporting the failure on text.err; nameTaken, unreported,
+// as outputFileClose gives it.
+OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
+                     const WavInfo& info);
 
 #endif

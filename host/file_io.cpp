@@ -1,30 +1,38 @@
-// The file services' one part that is the same on every host: the output's
-// open, one loop over the two ways each host's file_io_*.cpp gives, and its
-// close.
+// The file services' part that is the same on every host.
 #include "host/file_io_host.h"
 
 namespace {
 
-// How often the open of an existing output and the creation of a new one
-// are tried in turn, should another program keep making and removing a
-// file under the name between the two; after that the open fails.
+// How often the two ways are tried in turn, should another program keep
+// making and removing a file under the name; after that the open fails.
 constexpr int kOutputOpenTries = 8;
 
-OutputOpen outputOpenOrCreate(const char* inputPath, OutputFile* output)
+OutputOpen outputOpenOrCreate(const FileIdentity& input, OutputFile* output)
 {
     for (int tries = 0; tries < kOutputOpenTries; ++tries) {
-        OutputOpen opened = existingOutputOpen(output->name, inputPath, &output->stream);
-        if (opened == OutputOpen::nameFree)
-            opened = newOutputCreate(output->name, inputPath, &output->stream);
-        if (opened != OutputOpen::nameTaken)
-            return opened;
+        if (const auto opened = existingOutputOpen(output->name, input, &output->stream))
+            return *opened;
+        if (const auto created = newOutputCreate(output->name, input, &output->stream))
+            return *created;
     }
     return OutputOpen::failed;
 }
 
 }  // namespace
 
-OutputOpen outputFileOpen(const char* outputPath, const char* inputPath, OutputMode mode,
+bool fileIsSame(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.volume == b.volume && a.index == b.index;
+}
+
+bool fileUnchanged(const FileIdentity& before, const FileIdentity& now)
+{
+    return fileIsSame(before, now) && before.size == now.size &&
+           before.modifiedSeconds == now.modifiedSeconds &&
+           before.modifiedNanoseconds == now.modifiedNanoseconds;
+}
+
+OutputOpen outputFileOpen(const char* outputPath, OutputMode mode, const FileIdentity& input,
                           OutputFile* output)
 {
     output->stream = nullptr;
@@ -32,12 +40,12 @@ OutputOpen outputFileOpen(const char* outputPath, const char* inputPath, OutputM
     output->mode = mode;
 #ifdef _WIN32
     if (mode == OutputMode::newWhenComplete)
-        return temporaryOpen(inputPath, output);
+        return temporaryOpen(input, output);
 #endif
-    return outputOpenOrCreate(inputPath, output);
+    return outputOpenOrCreate(input, output);
 }
 
-OutputClose outputFileClose(const OutputFile& output)
+OutputEnd outputFileClose(const OutputFile& output)
 {
     const bool flushed = std::fflush(output.stream) == 0 && !std::ferror(output.stream);
 #ifdef _WIN32
@@ -45,7 +53,7 @@ OutputClose outputFileClose(const OutputFile& output)
         return temporaryClose(output, flushed);
 #endif
     const bool closed = std::fclose(output.stream) == 0;
-    return flushed && closed ? OutputClose::closed : OutputClose::failed;
+    return flushed && closed ? OutputEnd::written : OutputEnd::failed;
 }
 
 void outputFileDiscard(const OutputFile& output)

@@ -1,45 +1,37 @@
-// Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp: the
-// two ways of opening the output that outputFileOpen (host/file_io.h) tries
-// in turn and, on Windows, the temporary of OutputMode::newWhenComplete.
+// Inside host/: what each host's file_io_*.cpp gives host/file_io.cpp.
 #ifndef SIDEHUSH_HOST_FILE_IO_HOST_H
 #define SIDEHUSH_HOST_FILE_IO_HOST_H
 
 #include <cstdio>
+#include <optional>
 
 #include "host/file_io.h"
 
-// Whether the output is the file the input's name stands for. A name that
-// stands for nothing now cannot be the output; any other failure to read
-// either identity (an I/O error, say) leaves the question open.
-enum class SameFile { no, yes, unknown };
+// The two ways of opening the output that outputFileOpen tries in turn.
+// Each answers nothing (nullopt) when the name is not as it expects: the
+// first finds nothing under it, the second finds that a file has come to
+// stand there. *stream is set when opened.
+std::optional<OutputOpen> existingOutputOpen(const char* outputPath, const FileIdentity& input,
+                                             std::FILE** stream);
+std::optional<OutputOpen> newOutputCreate(const char* outputPath, const FileIdentity& input,
+                                          std::FILE** stream);
 
-// The refusal of an output that is, or may be, the input.
-inline OutputOpen outputRefusal(SameFile same)
+// The refusal, if any, of an output of this identity (null when it cannot
+// be read): opened when it is not the input.
+inline OutputOpen outputIdentityCheck(const FileIdentity* output, const FileIdentity& input)
 {
-    return same == SameFile::yes ? OutputOpen::isInput : OutputOpen::identityUnknown;
+    if (output == nullptr)
+        return OutputOpen::identityUnknown;
+    return fileIsSame(*output, input) ? OutputOpen::isInput : OutputOpen::opened;
 }
 
-// An existing output, opened without creating or emptying anything, and
-// emptied only once it is known not to be the input; *stream is set when
-// opened. nameFree when the name stands for nothing.
-OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream);
-
-// A new output, created only if the name stands for nothing; *stream is set
-// when opened. nameTaken when the name has come to stand for a file (to be
-// opened as one); on POSIX, failed when it stands for a symbolic link that
-// the open of an existing output could not follow.
-OutputOpen newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** stream);
-
 #ifdef _WIN32
-// OutputMode::newWhenComplete, on the record outputFileOpen started (its
-// name and mode set): the output's name looked up, then the temporary made
-// and created, as host/file_io.h says.
-OutputOpen temporaryOpen(const char* inputPath, OutputFile* output);
+// OutputMode::newWhenComplete, on the record outputFileOpen started.
+OutputOpen temporaryOpen(const FileIdentity& input, OutputFile* output);
 
-// The temporary, its stream flushed (flushed) or not, given the output's
-// name without replacing anything, and closed; the temporary deleted
-// unless it was published (closed).
-OutputClose temporaryClose(const OutputFile& output, bool flushed);
+// The temporary, its stream flushed or not, given the output's name and
+// closed; deleted unless written.
+OutputEnd temporaryClose(const OutputFile& output, bool flushed);
 
 // Closes the temporary and deletes it.
 void temporaryDiscard(const OutputFile& output);

@@ -11,51 +11,11 @@
 
 namespace {
 
-bool sameFile(const struct stat& a, const struct stat& b)
+FileIdentity identityOf(const struct stat& st)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// A descriptor on the file the input name stands for, only to learn its
-// identity: O_PATH needs no read permission and neither blocks on a FIFO
-// nor wakes a device; without it, a non-blocking read-only open. -1 with
-// errno set when it cannot be opened.
-int identityOpen(const char* path)
-{
-#ifdef O_PATH
-    return open(path, O_PATH | O_CLOEXEC);
-#else
-    return open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-#endif
-}
-
-// Whether the output, open as outFd, is the file inputPath names.
-SameFile outputSameAsInput(int outFd, const char* inputPath)
-{
-    struct stat out;
-    if (fstat(outFd, &out) != 0)
-        return SameFile::unknown;
-    const int inFd = identityOpen(inputPath);
-    if (inFd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? SameFile::no : SameFile::unknown;
-    struct stat in;
-    const bool known = fstat(inFd, &in) == 0;
-    close(inFd);
-    if (!known)
-        return SameFile::unknown;
-    return sameFile(in, out) ? SameFile::yes : SameFile::no;
-}
-
-// Empties the output if it is a regular file; a FIFO or a device is written
-// as it is, as an open with O_TRUNC would leave it.
-int outputEmpty(int fd)
-{
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        return -1;
-    if (!S_ISREG(st.st_mode))
-        return 0;
-    return ftruncate(fd, 0) == 0 ? 0 : -1;
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
 // The output's descriptor as a C stream; on failure it is closed.
@@ -93,7 +53,7 @@ std::int64_t fileTell(std::FILE* stream)
     return static_cast<std::int64_t>(ftello(stream));
 }
 
-std::FILE* inputFileOpen(const char* path)
+std::FILE* inputFileOpen(const char* path, FileIdentity* identity)
 {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -108,32 +68,43 @@ std::FILE* inputFileOpen(const char* path)
     std::FILE* in = fdopen(fd, "rb");
     if (in == nullptr)
         close(fd);
+    else
+        *identity = identityOf(st);
     return in;
 }
 
 // As fopen's "wb" opens it, but for O_TRUNC: a FIFO waits here for its
 // reader, as any writer of a FIFO does.
-OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream)
+std::optional<OutputOpen> existingOutputOpen(const char* outputPath, const FileIdentity& input,
+                                             std::FILE** stream)
 {
     const int fd = open(outputPath, O_WRONLY | O_NOCTTY);
     if (fd < 0)
-        return errno == ENOENT ? OutputOpen::nameFree : OutputOpen::failed;
-    const SameFile same = outputSameAsInput(fd, inputPath);
-    if (same == SameFile::no && outputEmpty(fd) == 0)
+        return errno == ENOENT ? std::nullopt : std::optional(OutputOpen::failed);
+    struct stat st;
+    const bool known = fstat(fd, &st) == 0;
+    const FileIdentity identity = known ? identityOf(st) : FileIdentity{};
+    OutputOpen checked = outputIdentityCheck(known ? &identity : nullptr, input);
+    // A FIFO or a device is written as it is, as O_TRUNC would leave it.
+    if (checked == OutputOpen::opened && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)
+        checked = OutputOpen::failed;
+    if (checked == OutputOpen::opened)
         return outputStreamMake(fd, stream);
     close(fd);
-    return same == SameFile::no ? OutputOpen::failed : outputRefusal(same);
+    return checked;
 }
 
-// O_EXCL: a new output cannot be the input or any other file, and a
-// symbolic link under the name is never followed. Mode 0666 less the umask,
-// as fopen creates files.
-OutputOpen newOutputCreate(const char* outputPath, const char*, std::FILE** stream)
+// O_EXCL: a new output cannot be the input, and a symbolic link under the
+// name is never followed: one that led nowhere made the open above find
+// nothing, and is refused here. Mode 0666 less the umask, as fopen creates
+// files.
+std::optional<OutputOpen> newOutputCreate(const char* outputPath, const FileIdentity&,
+                                          std::FILE** stream)
 {
     const int fd = open(outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
     if (fd >= 0)
         return outputStreamMake(fd, stream);
     if (errno != EEXIST || nameIsLink(outputPath))
         return OutputOpen::failed;
-    return OutputOpen::nameTaken;
+    return std::nullopt;
 }

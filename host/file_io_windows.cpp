@@ -32,34 +32,28 @@ HANDLE fileOpen(const char* path, DWORD access, DWORD share, DWORD disposition, 
 }
 
 // Windows has no inode numbers: the volume serial number and the file index
-// identify a file whatever the spelling, letter case or link used to reach it.
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+// identify a file whatever the spelling, letter case or link used to reach
+// it. The time is a FILETIME, in 100 ns units since 1601.
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    const std::uint64_t ticks = std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                info.ftLastWriteTime.dwLowDateTime;
+    return {info.dwVolumeSerialNumber,
+            std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+            std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+            static_cast<std::int64_t>(ticks / 10000000),
+            static_cast<std::int64_t>(ticks % 10000000 * 100)};
 }
 
-// Whether the output, an open disk file, is the file inputPath names. The
-// input is opened only to be identified: no access rights, every sharing
-// mode, and directories allowed.
-SameFile outputSameAsInput(HANDLE out, const char* inputPath)
+// Whether the output, an open disk file, may be written: opened when it is
+// not the input.
+OutputOpen outputCheck(HANDLE out, const FileIdentity& input)
 {
-    BY_HANDLE_FILE_INFORMATION outInfo;
-    if (GetFileInformationByHandle(out, &outInfo) == 0)
-        return SameFile::unknown;
-    HANDLE in = fileOpen(inputPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (in == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SameFile::no
-                                                                             : SameFile::unknown;
-    }
-    BY_HANDLE_FILE_INFORMATION inInfo;
-    const bool known = GetFileInformationByHandle(in, &inInfo) != 0;
-    CloseHandle(in);
-    if (!known)
-        return SameFile::unknown;
-    return sameFile(inInfo, outInfo) ? SameFile::yes : SameFile::no;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(out, &info) == 0)
+        return outputIdentityCheck(nullptr, input);
+    const FileIdentity identity = identityOf(info);
+    return outputIdentityCheck(&identity, input);
 }
 
 // The handle as a C stream; on failure the handle is closed.
@@ -108,14 +102,14 @@ HANDLE newFileCreate(const char* path)
 // identity. So what was created is checked all the same and, if refused,
 // deleted through its handle (marked, then closed): the refusal leaves the
 // input's file as it was.
-OutputOpen newFileCheck(HANDLE h, const char* inputPath, std::FILE** stream)
+OutputOpen newFileCheck(HANDLE h, const FileIdentity& input, std::FILE** stream)
 {
-    const SameFile same = outputSameAsInput(h, inputPath);
-    if (same == SameFile::no)
+    const OutputOpen checked = outputCheck(h, input);
+    if (checked == OutputOpen::opened)
         return outputStreamMake(h, stream);
     deletionMark(h, true);
     CloseHandle(h);
-    return outputRefusal(same);
+    return checked;
 }
 
 }  // namespace
@@ -130,7 +124,7 @@ std::int64_t fileTell(std::FILE* stream)
     return _ftelli64(stream);
 }
 
-std::FILE* inputFileOpen(const char* path)
+std::FILE* inputFileOpen(const char* path, FileIdentity* identity)
 {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all;
     // the sharing modes are those the C runtime's fopen gives.
@@ -144,17 +138,22 @@ std::FILE* inputFileOpen(const char* path)
         CloseHandle(h);
         return nullptr;
     }
+    *identity = identityOf(info);
     return streamFromHandle(h, _O_RDONLY | _O_BINARY, "rb");
 }
 
 // OPEN_EXISTING. A device (NUL) or a pipe cannot be the input, a disk
 // file, and has nothing to empty.
-OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std::FILE** stream)
+std::optional<OutputOpen> existingOutputOpen(const char* outputPath, const FileIdentity& input,
+                                             std::FILE** stream)
 {
     HANDLE h = fileOpen(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? OutputOpen::nameFree : OutputOpen::failed;
+    if (h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return std::nullopt;
+        return OutputOpen::failed;
+    }
     // A kind that cannot be read may be a disk file's, which written as a
     // device would keep its old tail: a failure, as a failed fstat is on POSIX.
     SetLastError(NO_ERROR);
@@ -165,19 +164,25 @@ OutputOpen existingOutputOpen(const char* outputPath, const char* inputPath, std
     }
     if (type != FILE_TYPE_DISK)
         return outputStreamMake(h, stream);
-    const SameFile same = outputSameAsInput(h, inputPath);
-    if (same == SameFile::no && SetEndOfFile(h) != 0)  // at 0, where the open left it
+    OutputOpen checked = outputCheck(h, input);
+    if (checked == OutputOpen::opened && SetEndOfFile(h) == 0)  // at 0, where the open left it
+        checked = OutputOpen::failed;
+    if (checked == OutputOpen::opened)
         return outputStreamMake(h, stream);
     CloseHandle(h);
-    return same == SameFile::no ? OutputOpen::failed : outputRefusal(same);
+    return checked;
 }
 
-OutputOpen newOutputCreate(const char* outputPath, const char* inputPath, std::FILE** stream)
+std::optional<OutputOpen> newOutputCreate(const char* outputPath, const FileIdentity& input,
+                                          std::FILE** stream)
 {
     HANDLE h = newFileCreate(outputPath);
-    if (h == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_EXISTS ? OutputOpen::nameTaken : OutputOpen::failed;
-    return newFileCheck(h, inputPath, stream);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_EXISTS)
+            return std::nullopt;
+        return OutputOpen::failed;
+    }
+    return newFileCheck(h, input, stream);
 }
 
 namespace {
@@ -235,14 +240,7 @@ bool temporaryNameMake(const char* outputPath, char* out, std::size_t capacity)
 
 }  // namespace
 
-// The output's name looked up first, so that a conversion whose output is
-// there already is not made in vain (should the name be taken between this
-// look-up and the rename, the rename finds it so): opened for no access,
-// sharing everything, a folder too. Then the temporary, created new, but
-// marked for deletion at once, before anything else is asked of it: from
-// then on no end of the process leaves it behind. Should the mark fail,
-// the temporary is deleted again by its name and the open fails. One
-// refused is marked already: its close deletes it.
+// Opened for no access, sharing everything, a folder too.
 NameUse outputNameUse(const char* path)
 {
     HANDLE h = fileOpen(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -254,13 +252,21 @@ NameUse outputNameUse(const char* path)
     return GetLastError() == ERROR_FILE_NOT_FOUND ? NameUse::free : NameUse::unknown;
 }
 
-OutputOpen temporaryOpen(const char* inputPath, OutputFile* output)
+bool outputNameFits(const char* path)
 {
-    const NameUse use = outputNameUse(output->name);
-    if (use == NameUse::taken)
-        return OutputOpen::nameTaken;
-    if (use != NameUse::free ||
-        !temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
+    wchar_t wide[kWinPathUnits];
+    return winNameWiden(path, wide, kWinPathUnits - (sizeof kOutputTemporarySuffix - 1));
+}
+
+// The temporary is created new and marked for deletion at once, before
+// anything else is asked of it: from then on no end of the process leaves
+// it behind. Should the mark fail, it is deleted again by its name. One
+// refused by the check is marked already: its close deletes it. The
+// output's name is not looked up here: a file standing there is found by
+// the rename at the close, which never replaces it.
+OutputOpen temporaryOpen(const FileIdentity& input, OutputFile* output)
+{
+    if (!temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
         return OutputOpen::failed;
     HANDLE h = newFileCreate(output->temporaryName);
     if (h == INVALID_HANDLE_VALUE)
@@ -270,7 +276,7 @@ OutputOpen temporaryOpen(const char* inputPath, OutputFile* output)
         temporaryRemoveByName(output->temporaryName);
         return OutputOpen::failed;
     }
-    return newFileCheck(h, inputPath, &output->stream);
+    return newFileCheck(h, input, &output->stream);
 }
 
 // Marked: the close deletes it.
@@ -285,22 +291,22 @@ void temporaryDiscard(const OutputFile& output)
 // back, or, should that fail too, the temporary is deleted by its name once
 // closed. Once the name is given the file is complete: the close that
 // follows can change nothing of it, and is not checked.
-OutputClose temporaryClose(const OutputFile& output, bool flushed)
+OutputEnd temporaryClose(const OutputFile& output, bool flushed)
 {
     HANDLE h = streamHandle(output.stream);
     if (!flushed || FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
         std::fclose(output.stream);
-        return OutputClose::failed;
+        return OutputEnd::failed;
     }
     if (renameWithoutReplacing(h, output.name)) {
         std::fclose(output.stream);
-        return OutputClose::closed;
+        return OutputEnd::written;
     }
     const DWORD error = GetLastError();
     const bool marked = deletionMark(h, true);
     std::fclose(output.stream);
     if (!marked)
         temporaryRemoveByName(output.temporaryName);
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputClose::nameTaken
-                                                                       : OutputClose::failed;
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputEnd::nameTaken
+                                                                       : OutputEnd::failed;
 }

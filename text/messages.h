@@ -188,6 +188,12 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\223\374\227\315\202\306\217o\227\315\202\252\223\257\202\266\203t\203@\203C\203\213\202\251\212m\202\251\202\337\202\347\202\352\202\334\202\271\202\361: %s\n", \
     "入力と出力が同じファイルか確かめられません: %s\n"
 
+// The input's file, found again for the copy, is not the one whose header
+// was read, or has changed since.
+#define MSG_INPUT_CHANGED \
+    "%s \202\315\225\317\212\267\202\314\223r\222\206\202\305\225\317\215X\202\263\202\352\202\334\202\265\202\275.\n", \
+    "%s は変換の途中で変更されました.\n"
+
 #define MSG_STDOUT_WRITE_FAILED \
     "\225W\217\200\217o\227\315\202\311\217\221\202\253\215\236\202\337\202\334\202\271\202\361.\n", \
     "標準出力に書き込めません.\n"
@@ -292,6 +298,7 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_OUTPUT_WRITE_FAILED) \
     F(MSG_READ_FAILED) \
     F(MSG_SAME_FILE_UNKNOWN) \
+    F(MSG_INPUT_CHANGED) \
     F(MSG_STDOUT_WRITE_FAILED) \
     F(MSG_EXPLORER_START) \
     F(MSG_DROP_USAGE_LEFT) \

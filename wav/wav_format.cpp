@@ -1,23 +1,31 @@
 #include "wav/wav_format.h"
 
-std::uint32_t wavFrameCount(const WavInfo& info)
+#include <cstring>
+
+bool wavFmtExtensionIsPcm(const WavFmt& fmt, const WavFmtExtension& extension)
 {
-    return static_cast<std::uint32_t>(info.dataSize) / wavStereoFrameSize(info.bitsPerSample);
+    return extension.size >= kFmtExtSizeMin &&
+           std::memcmp(extension.subFormat, kSubFormatPcm, sizeof kSubFormatPcm) == 0 &&
+           extension.validBitsPerSample <= fmt.bitsPerSample;
 }
 
-std::int32_t wavWholeFrameDataSize(const WavInfo& info)
+std::uint32_t wavFrameCount(const WavInfo& info)
 {
-    // The 32 bits are what goes on disk.
-    return int32FromBits(wavFrameCount(info) * wavStereoFrameSize(info.bitsPerSample));
+    return info.dataSize / wavStereoFrameSize(info.bitsPerSample);
+}
+
+std::uint32_t wavWholeFrameDataSize(const WavInfo& info)
+{
+    return wavFrameCount(info) * wavStereoFrameSize(info.bitsPerSample);
 }
 
 WavHeader wavCanonicalHeader(const WavInfo& info)
 {
-    const std::int32_t dataSize = wavWholeFrameDataSize(info);
+    const std::uint32_t dataSize = wavWholeFrameDataSize(info);
     const std::uint16_t blockAlign = wavStereoFrameSize(info.bitsPerSample);
     WavHeader h = {};
     fourccCopy(h.riff.id, kRiffId);
-    h.riff.size = static_cast<std::uint32_t>(dataSize) + kWavHeaderRiffSizeBase;
+    h.riff.size = dataSize + kWavHeaderRiffSizeBase;
     fourccCopy(h.riff.form, kWaveId);
     fourccCopy(h.fmtChunk.id, kFmtId);
     h.fmtChunk.size = kWavFmtSize;

@@ -8,15 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/file_io.h"
 #include "wav/wav_layout.h"
 
-// What the header reader found: the format the output keeps, and where the
-// samples are.
+// What the header reader found: the format the output keeps, where the
+// samples are, and the file it read, which the copy must find again.
 struct WavInfo {
     std::uint32_t sampleRate;     // of the last "fmt " chunk before the data
     std::uint16_t bitsPerSample;  // 8 or 16
     std::int64_t dataOffset;      // file position of the first sample byte
-    std::int32_t dataSize;        // the "data" chunk's declared size, as stored
+    std::uint32_t dataSize;       // the "data" chunk's declared size
+    FileIdentity file;
 };
 
 // One of the two channels of a stereo file, left first in every frame.
@@ -34,10 +36,11 @@ constexpr std::uint16_t wavSampleBytes(std::uint16_t bitsPerSample)
     return static_cast<std::uint16_t>(bitsPerSample / 8);
 }
 
-// A frame of a stereo file of that width: one sample of each channel.
+// Samples are interleaved frame by frame: a frame holds one sample of each
+// channel, so its size (the format's block align) is 2 or 4 bytes.
 constexpr std::uint16_t wavStereoFrameSize(std::uint16_t bitsPerSample)
 {
-    return wavFrameSize(wavSampleBytes(bitsPerSample), kStereoChannels);
+    return static_cast<std::uint16_t>(wavSampleBytes(bitsPerSample) * kStereoChannels);
 }
 
 // The byte every byte of a silent sample holds: unsigned 8-bit samples
@@ -47,13 +50,18 @@ constexpr std::uint8_t wavSilenceByte(std::uint16_t bitsPerSample)
     return bitsPerSample == 8 ? 0x80 : 0x00;
 }
 
-// Whole frames in the declared data size, the size taken as an unsigned
-// 32-bit number; a partial frame at the end is not counted.
+// Whether an extensible record (format tag 0xFFFE) holds PCM as format tag
+// 1 does: its extension whole, the PCM sub-format, and no more valid bits
+// than a sample holds. The channel and width checks then apply as for tag 1.
+bool wavFmtExtensionIsPcm(const WavFmt& fmt, const WavFmtExtension& extension);
+
+// Whole frames in the declared data size; a partial frame at the end is not
+// counted.
 std::uint32_t wavFrameCount(const WavInfo& info);
 
 // The bytes of those whole frames: what an output copying them declares,
 // so that a copy that completes always matches its header.
-std::int32_t wavWholeFrameDataSize(const WavInfo& info);
+std::uint32_t wavWholeFrameDataSize(const WavInfo& info);
 
 // The canonical 44-byte header of the output made from this input: PCM of
 // its rate and width, two channels, the byte rate and block align that

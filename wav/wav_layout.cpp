@@ -6,6 +6,9 @@ const std::uint8_t kRiffId[4] = {'R', 'I', 'F', 'F'};
 const std::uint8_t kWaveId[4] = {'W', 'A', 'V', 'E'};
 const std::uint8_t kFmtId[4] = {'f', 'm', 't', ' '};
 const std::uint8_t kDataId[4] = {'d', 'a', 't', 'a'};
+// 00000001-0000-0010-8000-00AA00389B71: its first three fields little-endian.
+const std::uint8_t kSubFormatPcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                        0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint16_t le16Get(const std::uint8_t* p)
 {
@@ -16,12 +19,6 @@ std::uint32_t le32Get(const std::uint8_t* p)
 {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
-}
-
-std::int32_t int32FromBits(std::uint32_t bits)
-{
-    return bits <= 0x7FFFFFFFu ? static_cast<std::int32_t>(bits)
-                               : -static_cast<std::int32_t>(~bits) - 1;
 }
 
 void le16Put(std::uint8_t* p, std::uint16_t v)
@@ -61,7 +58,7 @@ ChunkHeader chunkHeaderDecode(const std::uint8_t* bytes)
 {
     ChunkHeader h;
     std::memcpy(h.id, bytes + kChunkIdOffset, 4);
-    h.size = int32FromBits(le32Get(bytes + kChunkSizeOffset));
+    h.size = le32Get(bytes + kChunkSizeOffset);
     return h;
 }
 
@@ -77,6 +74,16 @@ WavFmt wavFmtDecode(const std::uint8_t* bytes)
     return f;
 }
 
+WavFmtExtension wavFmtExtensionDecode(const std::uint8_t* bytes)
+{
+    WavFmtExtension e;
+    e.size = le16Get(bytes + kFmtExtSizeOffset);
+    e.validBitsPerSample = le16Get(bytes + kFmtExtValidBitsOffset);
+    e.channelMask = le32Get(bytes + kFmtExtChannelMaskOffset);
+    std::memcpy(e.subFormat, bytes + kFmtExtSubFormatOffset, sizeof e.subFormat);
+    return e;
+}
+
 void riffHeaderEncode(const RiffHeader& h, std::uint8_t* bytes)
 {
     std::memcpy(bytes + kRiffIdOffset, h.id, 4);
@@ -87,7 +94,7 @@ void riffHeaderEncode(const RiffHeader& h, std::uint8_t* bytes)
 void chunkHeaderEncode(const ChunkHeader& h, std::uint8_t* bytes)
 {
     std::memcpy(bytes + kChunkIdOffset, h.id, 4);
-    le32Put(bytes + kChunkSizeOffset, static_cast<std::uint32_t>(h.size));
+    le32Put(bytes + kChunkSizeOffset, h.size);
 }
 
 void wavFmtEncode(const WavFmt& f, std::uint8_t* bytes)
@@ -123,5 +130,14 @@ bool wavFmtRead(std::FILE* in, WavFmt* fmt)
     if (std::fread(bytes, sizeof bytes, 1, in) != 1)
         return false;
     *fmt = wavFmtDecode(bytes);
+    return true;
+}
+
+bool wavFmtExtensionRead(std::FILE* in, WavFmtExtension* extension)
+{
+    std::uint8_t bytes[kWavFmtExtensionSize];
+    if (std::fread(bytes, sizeof bytes, 1, in) != 1)
+        return false;
+    *extension = wavFmtExtensionDecode(bytes);
     return true;
 }

@@ -43,23 +43,28 @@ constexpr int kWavHeaderDataChunkOffset = 36;
 // RIFF size = data size + the 36 header bytes that follow the RIFF size.
 constexpr std::uint32_t kWavHeaderRiffSizeBase = 36;
 
+// The extension that follows WavFmt in the record's extensible form
+// (format tag 0xFFFE, a "fmt " payload of 40 bytes), whose sub-format, a
+// GUID, says what the samples are.
+constexpr int kWavFmtExtensionSize = 24;
+constexpr int kFmtExtSizeOffset = 0;         // u16, bytes that follow it: 22
+constexpr int kFmtExtValidBitsOffset = 2;    // u16, bits of each sample that carry sound
+constexpr int kFmtExtChannelMaskOffset = 4;  // u32, speaker positions
+constexpr int kFmtExtSubFormatOffset = 8;    // 16-byte GUID
+constexpr std::uint16_t kFmtExtSizeMin = 22;
+
 constexpr std::uint16_t kFormatTagPcm = 1;
+constexpr std::uint16_t kFormatTagExtensible = 0xFFFE;
 
 // The files the tool reads and writes have two channels, left first.
 constexpr std::uint16_t kStereoChannels = 2;
-
-// Samples are interleaved frame by frame: a frame holds one sample of every
-// channel, so its size (the format's block align) is the sample's bytes
-// times the channel count, 2 or 4 bytes for the stereo files the tool takes.
-constexpr std::uint16_t wavFrameSize(std::uint16_t bytesPerSample, std::uint16_t channels)
-{
-    return static_cast<std::uint16_t>(bytesPerSample * channels);
-}
 
 extern const std::uint8_t kRiffId[4];
 extern const std::uint8_t kWaveId[4];
 extern const std::uint8_t kFmtId[4];
 extern const std::uint8_t kDataId[4];
+// The sub-format GUID of PCM, as its 16 bytes are stored.
+extern const std::uint8_t kSubFormatPcm[16];
 
 struct RiffHeader {
     std::uint8_t id[4];
@@ -69,7 +74,7 @@ struct RiffHeader {
 
 struct ChunkHeader {
     std::uint8_t id[4];
-    std::int32_t size;  // read signed, as the report prints it
+    std::uint32_t size;
 };
 
 struct WavFmt {
@@ -81,6 +86,13 @@ struct WavFmt {
     std::uint16_t bitsPerSample;
 };
 
+struct WavFmtExtension {
+    std::uint16_t size;
+    std::uint16_t validBitsPerSample;
+    std::uint32_t channelMask;
+    std::uint8_t subFormat[16];
+};
+
 struct WavHeader {
     RiffHeader riff;
     ChunkHeader fmtChunk;
@@ -90,9 +102,6 @@ struct WavHeader {
 
 // Little-endian field access; each byte is widened before it is shifted.
 std::uint16_t le16Get(const std::uint8_t* p);
-// The two's-complement view of 32 stored bits, without relying on an
-// implementation-defined narrowing conversion.
-std::int32_t int32FromBits(std::uint32_t bits);
 std::uint32_t le32Get(const std::uint8_t* p);
 void le16Put(std::uint8_t* p, std::uint16_t v);
 void le32Put(std::uint8_t* p, std::uint32_t v);
@@ -103,6 +112,7 @@ void fourccCopy(std::uint8_t* to, const std::uint8_t* from);
 RiffHeader riffHeaderDecode(const std::uint8_t* bytes);
 ChunkHeader chunkHeaderDecode(const std::uint8_t* bytes);
 WavFmt wavFmtDecode(const std::uint8_t* bytes);
+WavFmtExtension wavFmtExtensionDecode(const std::uint8_t* bytes);
 
 void riffHeaderEncode(const RiffHeader& h, std::uint8_t* bytes);
 void chunkHeaderEncode(const ChunkHeader& h, std::uint8_t* bytes);
@@ -114,5 +124,6 @@ void wavHeaderEncode(const WavHeader& h, std::uint8_t* bytes);
 // tells a read error from the end of the file.
 bool chunkHeaderRead(std::FILE* in, ChunkHeader* header);
 bool wavFmtRead(std::FILE* in, WavFmt* fmt);
+bool wavFmtExtensionRead(std::FILE* in, WavFmtExtension* extension);
 
 #endif

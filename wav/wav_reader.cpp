@@ -42,6 +42,26 @@ bool seekWasPastAnyEnd()
     return errno == EINVAL || errno == EOVERFLOW;
 }
 
+// The report prints a chunk's size as the signed 32-bit number of its bits.
+long printedSize(std::uint32_t bits)
+{
+    return bits <= 0x7FFFFFFFu ? static_cast<long>(bits) : -static_cast<long>(~bits) - 1;
+}
+
+// Whether the record, its first 16 bytes read, is PCM: format tag 1, or the
+// extensible form with the PCM sub-format, whose extension is read from the
+// stream. false too for an extension the file cuts short, or a read error,
+// which ferror then tells.
+bool fmtIsPcm(std::FILE* in, std::uint32_t chunkSize, const WavFmt& fmt)
+{
+    if (fmt.formatTag == kFormatTagPcm)
+        return true;
+    WavFmtExtension extension;
+    return fmt.formatTag == kFormatTagExtensible &&
+           chunkSize >= kWavFmtSize + kWavFmtExtensionSize &&
+           wavFmtExtensionRead(in, &extension) && wavFmtExtensionIsPcm(fmt, extension);
+}
+
 // Checks the RIFF header at offset 0 and reports a failure.
 int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
 {
@@ -66,8 +86,7 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
 }
 
 // Walks the chunks that follow the RIFF header, up to and including the
-// "data" chunk header. The size is printed as the signed 32-bit number it
-// is stored as, but stepped over as unsigned, from a 64-bit position: every
+// "data" chunk header. A size is stepped over from a 64-bit position: every
 // header is read after the previous header's start, so a forged size can
 // neither send the walk backwards nor loop it. A step past the end of the
 // file ends the walk like the end of the file does; a read error or a
@@ -79,11 +98,10 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
     ChunkHeader chunk;
     while (chunkHeaderRead(in, &chunk)) {
         const std::int64_t payloadPosition = headerPosition + kChunkHeaderSize;
-        const long printedSize = chunk.size;
         if (fourccEqual(chunk.id, kFmtId)) {
-            messagePrint(text.out, MSG_FMT_CHUNK, printedSize);
+            messagePrint(text.out, MSG_FMT_CHUNK, printedSize(chunk.size));
             WavFmt fmt;
-            if (wavFmtCheck(text, in, &fmt) != 0) {
+            if (wavFmtCheck(text, in, chunk.size, &fmt) != 0) {
                 readErrorReported(text.err, in, inputPath);  // silent at the end of the file
                 return -1;
             }
@@ -92,15 +110,15 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
             walk->fmtSeen = true;
         } else if (fourccEqual(chunk.id, kDataId)) {
             info->dataSize = chunk.size;
-            messagePrint(text.out, MSG_DATA_CHUNK, printedSize);
+            messagePrint(text.out, MSG_DATA_CHUNK, printedSize(chunk.size));
             info->dataOffset = payloadPosition;
             walk->dataSeen = true;
             return 0;
         } else {
             messagePrint(text.out, MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2],
-                         chunk.id[3], printedSize);
+                         chunk.id[3], printedSize(chunk.size));
         }
-        headerPosition = payloadPosition + static_cast<std::uint32_t>(chunk.size);
+        headerPosition = payloadPosition + chunk.size;
         if (fileSeek(in, headerPosition) != 0) {
             if (seekWasPastAnyEnd())
                 return 0;
@@ -113,7 +131,7 @@ int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, Wa
 
 }  // namespace
 
-int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
+int wavFmtCheck(const TextStreams& text, std::FILE* in, std::uint32_t chunkSize, WavFmt* fmt)
 {
     if (!wavFmtRead(in, fmt))
         return -1;
@@ -123,7 +141,9 @@ int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
         messagePrint(text.out, MSG_CHANNEL_COUNT, int{fmt->channels});
         return -1;
     }
-    if (fmt->formatTag != kFormatTagPcm) {
+    if (!fmtIsPcm(in, chunkSize, *fmt)) {
+        if (std::ferror(in))
+            return -1;
         messagePrint(text.out, MSG_NOT_PCM);
         messagePrint(text.out, MSG_FORMAT_TAG, unsigned{fmt->formatTag});
         return -1;
@@ -138,7 +158,7 @@ int wavFmtCheck(const TextStreams& text, std::FILE* in, WavFmt* fmt)
 
 int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info)
 {
-    std::FILE* in = inputFileOpen(inputPath);
+    std::FILE* in = inputFileOpen(inputPath, &info->file);
     if (in == nullptr) {
         messagePrint(text.err, MSG_READER_OPEN_FAILED, messageName(text.err, inputPath));
         return -1;

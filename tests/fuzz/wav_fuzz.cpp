@@ -59,11 +59,11 @@ void outputCheck(const std::uint8_t* input, std::size_t inputSize, const WavInfo
     const std::uint32_t sampleRate = info.sampleRate;
     const std::uint16_t bitsPerSample = info.bitsPerSample;
     const std::int64_t dataOffset = info.dataOffset;
-    const std::int32_t dataSize = info.dataSize;
+
     const Bytes out = fileRead(gOutputPath);
     const std::size_t width = bitsPerSample / 8;
     const std::size_t frame = 2 * width;
-    const std::size_t declared = static_cast<std::uint32_t>(dataSize);
+    const std::size_t declared = info.dataSize;
     const std::size_t whole = declared - declared % frame;
     if (dataOffset < 0)
         std::abort();
@@ -112,10 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != 0)
         return 0;
     for (const Channel channel : {Channel::left, Channel::right}) {
-        const ConversionResult result =
-            wavConvert(textStreamsShiftJis(), gInputPath.c_str(), gOutputPath.c_str(),
-                       OutputMode::replaceOrCreate, info, channel);
-        outputCheck(data, size, info, channel, result == ConversionResult::converted);
+        const ConversionRequest request = {gInputPath.c_str(), gOutputPath.c_str(),
+                                           OutputMode::replaceOrCreate, channel};
+        const OutputEnd end = wavConvert(textStreamsShiftJis(), request, info);
+        outputCheck(data, size, info, channel, end == OutputEnd::written);
     }
     return 0;
 }

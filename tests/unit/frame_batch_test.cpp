@@ -55,12 +55,12 @@ struct Result {
 
 // One frame per call: read a whole frame or fail, silence the sample of the
 // channel, write the frame.
-Result oneFrameAtATimeCopy(const Bytes& samples, std::int32_t dataSize, const Layout& layout)
+Result oneFrameAtATimeCopy(const Bytes& samples, std::uint32_t dataSize, const Layout& layout)
 {
     const std::size_t sampleSize = wavSampleBytes(layout.bitsPerSample);
     const std::size_t frameSize = 2 * sampleSize;
     const std::uint8_t silence = silenceOf(layout);
-    const std::uint64_t frames = static_cast<std::uint32_t>(dataSize) / frameSize;
+    const std::uint64_t frames = dataSize / frameSize;
     Result r{0, {}};
     for (std::uint64_t f = 0; f < frames; ++f) {
         const std::size_t at = static_cast<std::size_t>(f) * frameSize;
@@ -76,7 +76,7 @@ Result oneFrameAtATimeCopy(const Bytes& samples, std::int32_t dataSize, const La
     return r;
 }
 
-Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t dataSize,
+Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::uint32_t dataSize,
                     const Layout& layout)
 {
     Bytes file(kDataOffset + samples.size(), 0xEE);
@@ -89,7 +89,7 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t data
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     Result r{-2, {}};
-    const WavInfo info = {200, layout.bitsPerSample, kDataOffset, dataSize};
+    const WavInfo info = {200, layout.bitsPerSample, kDataOffset, dataSize, {}};
     if (in != nullptr && out != nullptr && loop == nullptr)
         r.status = wavDataWrite(in, out, info, layout.channel);
     else if (in != nullptr && out != nullptr && std::fseek(in, kDataOffset, SEEK_SET) == 0)
@@ -106,7 +106,7 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::int32_t data
 
 // With loop null, the copy as the tool runs it, with the fastest loop.
 void expectSameAsOneFrameAtATime(BatchSilenceFn loop, const Bytes& samples,
-                                 std::int32_t dataSize, const Layout& layout)
+                                 std::uint32_t dataSize, const Layout& layout)
 {
     const Result expected = oneFrameAtATimeCopy(samples, dataSize, layout);
     const Result got = frameLoopRun(loop, samples, dataSize, layout);
@@ -161,7 +161,7 @@ TEST_P(FrameBatching, WritesWhatOneFrameAtATimeWrites)
     const Layout& layout = std::get<1>(GetParam());
     const Extent& extent = std::get<2>(GetParam());
     const Bytes samples = samplesMake(spanBytes(extent.present, layout));
-    const auto dataSize = static_cast<std::int32_t>(spanBytes(extent.declared, layout));
+    const auto dataSize = static_cast<std::uint32_t>(spanBytes(extent.declared, layout));
     expectSameAsOneFrameAtATime(std::get<0>(GetParam()).batchSilence, samples, dataSize, layout);
 }
 
@@ -199,7 +199,7 @@ TEST(FrameBatchingWrite, FailedWriteFails)
         SCOPED_TRACE(layout.name);
         std::FILE* in = std::fopen(inPath.c_str(), "rb");
         ASSERT_NE(in, nullptr);
-        const WavInfo info = {200, layout.bitsPerSample, 0, static_cast<std::int32_t>(3 * kBatch)};
+        const WavInfo info = {200, layout.bitsPerSample, 0, static_cast<std::uint32_t>(3 * kBatch), {}};
         EXPECT_EQ(wavDataWrite(in, out, info, layout.channel), -1);
         std::fclose(in);
         std::clearerr(out);

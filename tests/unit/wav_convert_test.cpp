@@ -12,12 +12,12 @@
 
 namespace {
 
-Bytes headerWritten(std::int32_t dataSize, std::uint32_t rate, std::uint16_t bits,
+Bytes headerWritten(std::uint32_t dataSize, std::uint32_t rate, std::uint16_t bits,
                     std::int64_t* position)
 {
     const std::string path = tempPath("header.wav");
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    *position = wavHeaderWrite(out, WavInfo{rate, bits, 44, dataSize});
+    *position = wavHeaderWrite(out, WavInfo{rate, bits, 44, dataSize, {}});
     std::fclose(out);
     return fileRead(path);
 }
@@ -43,7 +43,7 @@ TEST(HeaderWrite, SixteenBitAt200Hz)
 TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
 {
     struct Row {
-        std::int32_t dataSize;
+        std::uint32_t dataSize;
         std::uint32_t rate;
         std::uint16_t bits;
         std::uint32_t riffSize, byteRate;
@@ -51,10 +51,10 @@ TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
         std::uint32_t declared;
     };
     for (const Row& r : {Row{0, 200, 8, 36, 400, 2, 0},
-                         Row{-4, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
-                         Row{INT32_MIN, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4, 0x80000000u},
+                         Row{0xFFFFFFFCu, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
+                         Row{0x80000000u, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4, 0x80000000u},
                          Row{7, 200, 16, 40, 800, 4, 4}, Row{7, 200, 8, 42, 400, 2, 6},
-                         Row{-1, 8000, 16, 0x20u, 32000, 4, 0xFFFFFFFCu}}) {
+                         Row{0xFFFFFFFFu, 8000, 16, 0x20u, 32000, 4, 0xFFFFFFFCu}}) {
         std::int64_t position = 0;
         const Bytes h = headerWritten(r.dataSize, r.rate, r.bits, &position);
         ASSERT_EQ(h.size(), 44u);
@@ -70,7 +70,7 @@ TEST(HeaderWrite, PositionIsNot44WhenTheWriteFails)
     const std::string path = tempPath("readonly.wav");
     fileWrite(path, {});
     std::FILE* out = std::fopen(path.c_str(), "rb");  // a stream that cannot be written
-    EXPECT_NE(wavHeaderWrite(out, WavInfo{200, 16, 44, 0}), 44);
+    EXPECT_NE(wavHeaderWrite(out, WavInfo{200, 16, 44, 0, {}}), 44);
     std::fclose(out);
 }
 
@@ -82,7 +82,7 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
     fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16}, Channel::right), -1);
+    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16, {}}, Channel::right), -1);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
@@ -93,29 +93,45 @@ struct ConvertResult {
     std::string err;
 };
 
-// The conversion's result as a status: 0 converted, -1 failed, 1 the new
+// The conversion's end as a status: 0 written, -1 failed, 1 the new
 // output's name taken.
-int resultStatus(ConversionResult result)
+int endStatus(OutputEnd end)
 {
-    if (result == ConversionResult::converted)
+    if (end == OutputEnd::written)
         return 0;
-    return result == ConversionResult::failed ? -1 : 1;
+    return end == OutputEnd::failed ? -1 : 1;
 }
 
-// Runs the conversion pass with standard error captured. Whatever the
-// outcome, it must leave open no descriptor it opened.
+// What the header read finds of the input: its identity (none when it is
+// not a file that opens).
+WavInfo inputInfo(const std::string& inPath, std::uint16_t bits, std::uint32_t dataSize)
+{
+    WavInfo info = {200, bits, 44, dataSize, {}};
+    if (std::FILE* in = inputFileOpen(inPath.c_str(), &info.file))
+        std::fclose(in);
+    return info;
+}
+
 ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
-                         std::uint16_t bits, std::int32_t dataSize)
+                         const WavInfo& info)
 {
     const std::string before = openDescriptors();
     captureStart(stderr);
-    const WavInfo info = {200, bits, 44, dataSize};
-    const int status = resultStatus(
-        wavConvert(textStreamsShiftJis(), inPath.c_str(), outPath.c_str(),
-                   OutputMode::replaceOrCreate, info, Channel::left));
+    const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
+                                       OutputMode::replaceOrCreate, Channel::left};
+    const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
+}
+
+// Runs the conversion pass on the input as the header read finds it now,
+// with standard error captured. Whatever the outcome, it must leave open no
+// descriptor it opened.
+ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
+                         std::uint16_t bits, std::uint32_t dataSize)
+{
+    return convertRun(inPath, outPath, inputInfo(inPath, bits, dataSize));
 }
 
 TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
@@ -155,6 +171,46 @@ TEST(Convert, SecondOpenOfTheInputFailsOnWhatIsNoLongerARegularFile)
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), row.inPath));
         EXPECT_EQ(fileRead(outPath).size(), 44u);
+    }
+}
+
+// The copy opens the input again and must find the file whose header was
+// read, as it was: one put in its place (as an editor saves, by renaming a
+// new file over it), or the file itself written to since, fails the pass,
+// and just the header is kept.
+TEST(Convert, SecondOpenOfTheInputFailsOnAFileChangedSinceTheHeaderRead)
+{
+    const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::string inPath = tempPath("changed.wav");
+    const std::string other = tempPath("changed-new.wav");
+    struct Row {
+        const char* name;
+        void (*change)(const std::string& inPath, const std::string& other);
+    };
+    const Row rows[] = {
+        {"another file renamed over it, of the same size",
+         [](const std::string& in, const std::string& o) {
+             fileWrite(o, canonicalWav(8, 44100, {9, 9, 9, 9, 9, 9, 9, 9}));
+             ASSERT_EQ(std::rename(o.c_str(), in.c_str()), 0);
+         }},
+        {"grown", [](const std::string& in,
+                     const std::string&) { fileWrite(in, canonicalWav(16, 200, Bytes(12, 1))); }},
+        {"written, its size and file the same, its time not",
+         [](const std::string& in, const std::string&) {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, in.c_str(), times, 0), 0);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fileWrite(inPath, canonicalWav(16, 200, samples));
+        const WavInfo info = inputInfo(inPath, 16, 8);
+        row.change(inPath, other);
+        const std::string outPath = tempPath("changed-out.wav");
+        const ConvertResult r = convertRun(inPath, outPath, info);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_INPUT_CHANGED), inPath));
+        EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {}, 8));
     }
 }
 
@@ -297,10 +353,10 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const std::string outPath = tempPath("calls-out.wav");
         fileWrite(inPath, canonicalWav(r.bits, 200, Bytes(r.dataBytes, 0x11)));
         const IoCalls before = ioCallsNow();
-        const WavInfo info = {200, r.bits, 44, static_cast<std::int32_t>(r.dataBytes)};
-        const int status = resultStatus(wavConvert(textStreamsShiftJis(), inPath.c_str(),
-                                                   outPath.c_str(), OutputMode::replaceOrCreate,
-                                                   info, Channel::left));
+        const WavInfo info = inputInfo(inPath, r.bits, r.dataBytes);
+        const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
+                                           OutputMode::replaceOrCreate, Channel::left};
+        const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(after.writes - before.writes, r.writes);
