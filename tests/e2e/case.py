@@ -290,7 +290,7 @@ class WinFault:
             function, _, action, name = self.fault.split(":", 3)
             if action.startswith("ERROR_"):
                 wanted.append("injected " + action)
-            elif action.startswith(("link=", "make=")):
+            elif action.startswith(("link=", "make=", "replace=")):
                 wanted.append("%s %s %s ok" % (function, name, action))
             elif function != "wmain":
                 wanted.append("forged " + action)

@@ -55,6 +55,7 @@ TEXTS = {
     "data write failed": "wavDataWriteでエラー発生.\n",
     "same file": "入力と出力が同じファイルです: {name}\n",
     "same file unknown": "入力と出力が同じファイルか確かめられません: {name}\n",
+    "input changed": "{name} は変換の途中で変更されました.\n",
     "write failed": "{name} に書き込めません.\n",
     "read failed": "{name} を読み込めません.\n",
     "stdout write failed": "標準出力に書き込めません.\n",
@@ -188,6 +189,18 @@ def fmt_fields(tag=1, channels=2, rate=200, bits=16, byte_rate=None, align=None)
 
 def fmt_record(fields):
     return struct.pack("<HHIIHH", *fields)
+
+
+# Sub-format GUIDs of the extensible record, as their 16 bytes are stored.
+SUBFORMAT_PCM = bytes.fromhex("0100000000001000800000aa00389b71")
+SUBFORMAT_FLOAT = bytes.fromhex("0300000000001000800000aa00389b71")
+
+
+def extensible_record(fields, sub_format=SUBFORMAT_PCM, valid_bits=None):
+    """A 40-byte format record in the extensible form: fields as in
+    fmt_record (the tag 0xFFFE), then its 22 bytes of extension."""
+    valid = fields[5] if valid_bits is None else valid_bits
+    return fmt_record(fields) + struct.pack("<HHI", 22, valid, 3) + sub_format
 
 
 def riff(body, form=b"WAVE"):

@@ -13,6 +13,9 @@
 //   link=TARGET     CreateFileW: NAME becomes a hard link to TARGET just
 //                   before the call, as if another program made it so
 //                   between two of the tool's opens; the call is then made
+//   replace=SOURCE  CreateFileW: the file SOURCE (in the folder the run
+//                   started in) is renamed over NAME just before the call,
+//                   as an editor saves a file; the call is then made
 //   same            GetFileInformationByHandle: made, then reports the
 //                   identity the call before it read (of another file)
 //   volume          as same, but on another volume (serial number + 1)
@@ -306,6 +309,16 @@ HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
         char what[kNameUnits + 64];
         std::snprintf(what, sizeof what, "%s %s", gFault.action,
                       outcome(linked, text, sizeof text));
+        logLine("CreateFileW", name, "", what);
+    }
+    if (due && std::strncmp(gFault.action, "replace=", 8) == 0) {
+        wchar_t source[kNameUnits];
+        MultiByteToWideChar(CP_UTF8, 0, gFault.action + 8, -1, source, kNameUnits);
+        const bool replaced = MoveFileExW(source, path, MOVEFILE_REPLACE_EXISTING) != 0;
+        char text[64];
+        char what[kNameUnits + 64];
+        std::snprintf(what, sizeof what, "%s %s", gFault.action,
+                      outcome(replaced, text, sizeof text));
         logLine("CreateFileW", name, "", what);
     }
     HANDLE h = CreateFileW(path, access, share, security, disposition, flags, templateFile);

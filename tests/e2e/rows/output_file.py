@@ -214,31 +214,22 @@ def open_rows():
                    stdout=announce("L") + report("in.wav", *report_entries), status=255)
     unknown = text("same file unknown", name="out.wav")
     cases = [
-        # The input is opened three times: by the reader, for its identity
-        # (O_PATH), and by the copy; its descriptors are looked at with
-        # fstat twice on the first open (the check, the stream's buffer).
-        Case("identity of the input cannot be opened (EIO)", ARGS,
-             start=Start(trace=Trace("openat", "in.wav", "EIO", "2")), stderr=unknown, **refused),
-        Case("identity of the input cannot be read (fstat EIO)", ARGS,
-             start=Start(trace=Trace("fstat,newfstatat", "in.wav", "EIO", "3")), stderr=unknown,
-             **refused),
+        # The input is opened twice, by the reader and by the copy, and its
+        # descriptors looked at with fstat twice on each open (the check,
+        # the stream's buffer): the third is the copy's check that it found
+        # the file the reader read, which must not be taken for a yes.
+        Case("the copy cannot read the input's identity (fstat EIO): cannot open", ARGS,
+             start=Start(trace=Trace("fstat,newfstatat", "in.wav", "EIO", "3")),
+             **dict(refused, stderr=text("open failed", name="in.wav"),
+                    output=canonical_header(16, 16, 200))),
+        # The output's identity is read from its own descriptor, once: the
+        # question left open is a refusal.
         Case("identity of the output cannot be read (fstat EIO)", ARGS,
              start=Start(trace=Trace("fstat,newfstatat", "out.wav", "EIO", "1")), stderr=unknown,
              **refused),
-        # A name that stands for nothing now cannot be the output: the input
-        # gone (or its folder become a file) between the reader's open and
-        # the identity's is no reason to refuse; the copy's own open finds
-        # it again here.
-        Case("input gone at its identity open (ENOENT): converted", ARGS,
-             files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
-             start=Start(trace=Trace("openat", "in.wav", "ENOENT", "2")), **converted),
-        Case("input's folder gone at its identity open (ENOTDIR): converted", ARGS,
-             files={"in.wav": good, "out.wav": old}, unchanged=["in.wav"],
-             start=Start(trace=Trace("openat", "in.wav", "ENOTDIR", "2")), **converted),
-        # A new output is no one's file: no identity is looked up, so the
-        # second open of the input is the copy's, which fails as such and
-        # leaves the header it follows.
-        Case("new output: no identity open, the copy's open fails", ARGS, files={"in.wav": good},
+        # A new output is no one's file: the second open of the input is the
+        # copy's, which fails as such and leaves the header it follows.
+        Case("new output: the copy's open fails", ARGS, files={"in.wav": good},
              unchanged=["in.wav"], start=Start(trace=Trace("openat", "in.wav", "EIO", "2")),
              stdout=announce("L") + report("in.wav", *report_entries),
              stderr=text("open failed", name="in.wav"), status=255,
@@ -248,13 +239,9 @@ def open_rows():
         Case("existing output cannot be opened (EIO)", ARGS,
              start=Start(trace=Trace("openat", "out.wav", "EIO", "1", calls=1)),
              stderr=text("open failed", name="out.wav"), **refused),
-        # Emptying an existing output is part of opening it: the look at what
-        # kind of file it is (the output's second fstat), then the truncation.
+        # Emptying an existing output is part of opening it.
         Case("emptying the existing output fails", ARGS,
              start=Start(trace=Trace("ftruncate", "out.wav", "EIO", "1")),
-             stderr=text("open failed", name="out.wav"), **refused),
-        Case("emptying the existing output cannot tell its kind (fstat EIO)", ARGS,
-             start=Start(trace=Trace("fstat,newfstatat", "out.wav", "EIO", "2")),
              stderr=text("open failed", name="out.wav"), **refused),
     ]
     # The name appearing between the open of an existing file (none yet)
@@ -313,10 +300,10 @@ def open_rows():
 
 # What the swapping thread of input_swapped saw, in the row's folder.
 SWAP_LOG = "swap.log"
-SWAPPED = b"the input changed while the tool was held in the open of its identity\n"
+SWAPPED = b"the input changed while the tool was held in the copy's open of it\n"
 
 
-def held_in_identity_open(d):
+def held_in_input_reopen(d):
     """The pid of the tool running in the folder d while it is in a system
     call on "in.wav" with its output out.wav open (held there by strace),
     and that call as /proc shows it; None when there is none."""
@@ -342,9 +329,9 @@ def held_in_identity_open(d):
 
 
 def input_swapped(change, prepare=None):
-    """A setup: a thread waits for the tool to be held in the open of its
-    input's identity (after the header read, with the existing output
-    open), then changes the input (change, a function of the folder) and
+    """A setup: a thread waits for the tool to be held in the copy's open of
+    its input (after the header read, with the output open), then changes
+    the input (change, a function of the folder) and
     writes SWAP_LOG: SWAPPED when the tool was still held in that very
     call afterwards, so that the change fell between the two opens."""
     def setup(d):
@@ -357,10 +344,10 @@ def input_swapped(change, prepare=None):
 def swap_when_held(d, change):
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
-        held = held_in_identity_open(d)
+        held = held_in_input_reopen(d)
         if held:
             change(d)
-            still = held_in_identity_open(d)
+            still = held_in_input_reopen(d)
             said = SWAPPED if still == held else b"the open had ended when the input changed\n"
             try:
                 with open(os.path.join(d, SWAP_LOG), "wb") as f:
@@ -386,27 +373,42 @@ def owned_by_unprivileged(d):
             os.chown(os.path.join(d, name), UNPRIVILEGED_ID, UNPRIVILEGED_ID)
 
 
+def replaced_by_another_recording(d):
+    """As an editor saves: a new file written beside the input and renamed
+    over it, an 8-bit 44.1 kHz recording of the same size."""
+    new = os.path.join(d, "new.wav")
+    with open(new, "wb") as f:
+        f.write(OTHER_RECORDING)
+    os.replace(new, os.path.join(d, "in.wav"))
+
+
+OTHER_RECORDING = wav(ramp(16, start=3), bits=8, rate=44100)
+
+
 def swapped_input_rows():
-    """The input changed between the header read and the output's identity
-    check (strace holds the identity's open two seconds, and the row's
-    setup changes the input meanwhile), with an existing output. The
-    identity is taken without opening the file for reading (O_PATH): a
-    FIFO put there cannot hold the run, nor can a file made unreadable
-    refuse it; the copy's own open finds the change and says so."""
+    """The input changed between the header read and the copy's open
+    (strace holds that open two seconds, and the row's setup changes the
+    input meanwhile), with an existing output. The copy finds that the file
+    it opened is not the one whose header was read and fails, leaving the
+    header; a FIFO put there cannot hold the run."""
     samples = ramp(16)
     entries = (fmt_entry(16, fmt_fields()), data_entry(16))
     header_only = converted_file(samples, 16, 200, 0)[:44]
-    # The second open of the input is its identity's.
+    # The second open of the input is the copy's.
     held = Trace("openat", "in.wav", when="2", delay=2)
     common = dict(files={"in.wav": wav(samples), "out.wav": b"\xAA" * 100},
                   stdout=announce("L") + report("in.wav", *entries),
                   stderr=text("open failed", name="in.wav"), status=255, output=header_only)
     return [
-        Case("input swapped for a FIFO before its identity open: cannot open, no hang", ARGS,
+        Case("input replaced by another recording before the copy's open: changed", ARGS,
+             setup=input_swapped(replaced_by_another_recording), start=Start(trace=held),
+             folder={"in.wav": OTHER_RECORDING, "out.wav": header_only, SWAP_LOG: SWAPPED},
+             **dict(common, stderr=text("input changed", name="in.wav"))),
+        Case("input swapped for a FIFO before the copy's open: cannot open, no hang", ARGS,
              setup=input_swapped(made_fifo), start=Start(trace=held),
              folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED},
              **common),
-        Case("input made unreadable before its identity open: cannot open", ARGS,
+        Case("input made unreadable before the copy's open: cannot open", ARGS,
              setup=input_swapped(made_unreadable, owned_by_unprivileged),
              start=Start(trace=held, unprivileged=True),
              folder={"in.wav": NOT_LOOKED_AT, "out.wav": header_only, SWAP_LOG: SWAPPED}, **common),
@@ -546,18 +548,17 @@ def write_count_rows():
 
 def windows_open_rows():
     """Opening the output and checking that it is not the input, on Windows,
-    through the stand-ins of sidehush_faults.exe. The input's identity is
-    read through a second open of its name (CreateFileW on in.wav, the
-    second of three, asking for no access), the output's through its
-    handle; the name "stands for nothing" when that open fails with
-    ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND."""
+    through the stand-ins of sidehush_faults.exe. The input is opened twice
+    (CreateFileW on in.wav), by the reader and by the copy, and its identity
+    read on each handle (GetFileInformationByHandle): the reader's is what
+    the output's, read through its own handle, is compared with, and what
+    the copy's must still be."""
     samples = ramp(64)
     good = wav(samples)
     converted = converted_file(samples, 16, 200, 0)
     entries = (fmt_entry(16, fmt_fields()), data_entry(len(samples)))
     old = b"an older output, longer than the new one: " + bytes(range(256)) * 2
     with_old = {"in.wav": good, "out.wav": old}
-    identity_open = "CreateFileW in.wav OPEN_EXISTING access=00000000 "
     open_output = "OPEN_EXISTING access=40000000"  # GENERIC_WRITE
     create_output = "CREATE_NEW access=40010000"  # GENERIC_WRITE | DELETE
     report_only = announce("L") + report("in.wav", *entries)
@@ -568,22 +569,22 @@ def windows_open_rows():
                 unchanged=["in.wav"])
     removed = dict(files={"in.wav": good}, stdout=report_only, status=255, output=ABSENT,
                    unchanged=["in.wav"])
+    header_only = dict(files=with_old, stdout=report_only, status=255,
+                       output=canonical_header(len(samples), 16, 200), unchanged=["in.wav"])
 
     def row(name, fault, logged=(), **expected):
         return Case(name, ARGS, start=Start(win_fault=WinFault(fault, logged)), **expected)
     unknown = text("same file unknown", name="out.wav")
     cannot_open = text("open failed", name="out.wav")
-    identity_denied = [identity_open + "injected "]
-    # Any failure to learn the identity leaves the question open: refused,
-    # nothing changed; any other failure to open the output: cannot open.
+    input_cannot_open = text("open failed", name="in.wav")
+    # A failure to learn the output's identity leaves the question open:
+    # refused, nothing changed; any other failure to open the output: cannot
+    # open. The copy's open of the input must learn its identity, or fails.
     # (name, fault, logged, message, what becomes of the files)
     refusals = [
-        ("identity open of the input denied: refused, the existing output kept",
-         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, kept),
-        ("identity open of the input denied: refused, the new output removed again",
-         "CreateFileW:2:ERROR_ACCESS_DENIED:in.wav", identity_denied, unknown, removed),
-        ("input's identity unreadable: refused, the existing output kept",
-         "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", (), unknown, kept),
+        ("input's identity unreadable at the copy's open: cannot open, the header kept",
+         "GetFileInformationByHandle:2:ERROR_IO_DEVICE:in.wav", (), input_cannot_open,
+         header_only),
         ("output's identity unreadable: refused, the existing output kept",
          "GetFileInformationByHandle:1:ERROR_IO_DEVICE:out.wav", (), unknown, kept),
         ("existing output cannot be opened: cannot open, kept",
@@ -597,14 +598,13 @@ def windows_open_rows():
     ]
     return [row(name, fault, logged, stderr=stderr, **outcome)
             for name, fault, logged, stderr, outcome in refusals] + [
-        # The input gone from its name while the tool holds it open: it
-        # cannot be the output, and the copy goes on from the open input.
-        row("input gone before the identity open (ERROR_FILE_NOT_FOUND): converted",
-            "CreateFileW:2:ERROR_FILE_NOT_FOUND:in.wav", [identity_open + "injected "],
-            **converts),
-        row("input's folder gone before the identity open (ERROR_PATH_NOT_FOUND), existing "
-            "output: converted", "CreateFileW:2:ERROR_PATH_NOT_FOUND:in.wav",
-            [identity_open + "injected "], **dict(converts, files=with_old)),
+        # Another recording renamed over the input between the header read
+        # and the copy's open, as an editor saves: the copy finds another
+        # file, and the header it wrote stays, over no samples.
+        Case("input replaced by another recording before the copy's open: changed", ARGS,
+             setup=lambda d: open(os.path.join(d, "new.wav"), "wb").write(OTHER_RECORDING),
+             start=Start(win_fault=WinFault("CreateFileW:2:replace=new.wav:in.wav")),
+             **dict(header_only, unchanged=[], stderr=text("input changed", name="in.wav"))),
         # The name appears and vanishes between the open of an existing
         # output and the creation of a new one: tried again, both ways.
         row("new output's name taken just before its creation, then free again: created",
@@ -624,15 +624,15 @@ def windows_open_rows():
             "the input kept", "CreateFileW:2:link=in.wav:out.wav",
             stderr=text("same file", name="out.wav"), **dict(removed, output=good)),
         # Windows identifies a file by the volume's serial number and the
-        # 64-bit file index: the stand-in reports for the input the output's
-        # identity with one part changed.
+        # 64-bit file index: the stand-in reports for the output the
+        # identity the reader read of the input, with one part changed.
         row("output and input with one identity: refused, the new output removed again",
-            "GetFileInformationByHandle:2:same:in.wav",
+            "GetFileInformationByHandle:1:same:out.wav",
             stderr=text("same file", name="out.wav"), **removed),
         row("one file index on two volumes: two files, converted",
-            "GetFileInformationByHandle:2:volume:in.wav", **dict(converts, files=with_old)),
+            "GetFileInformationByHandle:1:volume:out.wav", **dict(converts, files=with_old)),
         row("file indexes that differ in the high half only: two files, converted",
-            "GetFileInformationByHandle:2:index-high:in.wav",
+            "GetFileInformationByHandle:1:index-high:out.wav",
             **dict(converts, files=with_old)),
         # A program that records into a file keeps it open for writing and
         # lets others write: the existing output is opened sharing writing

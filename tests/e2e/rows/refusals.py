@@ -1,7 +1,43 @@
 """Files the tool does not convert: other channel counts, other formats than
-PCM, other sample widths. The report, then the two lines saying why, -1."""
+PCM, other sample widths. The report, then the two lines saying why, -1.
+And PCM in the extensible form of the format record, which converts as its
+twin with format code 1 does."""
 from case import ARGS, Case
-from model import announce, fmt_entry, fmt_fields, ramp, refusal, report, wav
+from model import (SUBFORMAT_FLOAT, announce, chunk, converted_file, data_entry,
+                   extensible_record, fmt_entry, fmt_fields, ramp, refusal, report, riff,
+                   success_stdout, wav)
+
+
+def extensible_rows():
+    """The record's extensible form (tag 0xFFFE, 40 bytes): with the PCM
+    sub-format it passes as PCM, the channel and width checks going on as
+    for code 1, and the output is the canonical file of its format-1 twin;
+    any other sub-format, or valid bits beyond the sample, keeps the refusal
+    of code 0xFFFE. The report prints the record as it stands."""
+    samples = ramp(24)
+
+    def extensible(bits, **extension):
+        fields = fmt_fields(tag=0xFFFE, bits=bits, rate=44100)
+        record = extensible_record(fields, **extension)
+        return fields, riff(chunk(b"fmt ", record) + chunk(b"data", samples))
+    cases = []
+    for bits in (8, 16):
+        fields, file = extensible(bits)
+        cases.append(Case("extensible PCM, %d bits: converted as its format-1 twin" % bits,
+                          ARGS, files={"in.wav": file}, unchanged=["in.wav"],
+                          stdout=success_stdout("in.wav", "out.wav", "L",
+                                                fmt_entry(40, fields), data_entry(len(samples))),
+                          output=converted_file(samples, bits, 44100, 0)))
+    for name, bits, extension, kind, value in (
+            ("float sub-format", 32, dict(sub_format=SUBFORMAT_FLOAT), "format", 0xFFFE),
+            ("PCM, 24 bits", 24, {}, "bits", 24),
+            ("PCM, more valid bits than the sample holds", 16, dict(valid_bits=24), "format",
+             0xFFFE)):
+        fields, file = extensible(bits, **extension)
+        cases.append(Case("refused: extensible, " + name, ARGS, files={"in.wav": file},
+                          stdout=announce("L") + report("in.wav", fmt_entry(40, fields))
+                          + refusal(kind, value), status=255))
+    return cases
 
 
 def rows():
@@ -39,4 +75,4 @@ def rows():
                           files={"in.wav": wav(samples, fields=fields)},
                           stdout=announce("L") + report("in.wav", fmt_entry(16, fields))
                           + refusal("bits", bits), status=255))
-    return cases
+    return cases + extensible_rows()
