@@ -26,6 +26,21 @@ package_list() {
   done
 }
 
+# lintian on the files, failing on any tag of the levels given to
+# --fail-on (experimental ones shown only where asked for), but the tags
+# suppressed (comma-separated, or empty):
+#   lintian_clean LEVELS SUPPRESSED FILE...
+lintian_clean() {
+  local levels=$1 suppressed=$2 out status=0
+  shift 2
+  local options=(--display-info --pedantic --fail-on "$levels")
+  [[ $levels == *experimental* ]] && options+=(--display-experimental)
+  [ -n "$suppressed" ] && options+=(--suppress-tags "$suppressed")
+  out=$(lintian "${options[@]}" "$@" 2>&1) || status=$?
+  grep -v '^running with root' <<<"$out" || true
+  [ "$status" -eq 0 ] || fail "lintian found tags (status $status)"
+}
+
 # hardening-check on an executable, as dpkg-buildflags would harden it.
 # Debian 12's C start files (Scrt1.o, crti.o, crtn.o) lack the IBT and
 # SHSTK markings, so the linker may not mark any program built here:

@@ -4,8 +4,8 @@
 #         "-DMAINTAINER=Name <address>" -P debian-changelog.cmake
 # Each "## VERSION - YYYY-MM-DD" heading becomes an entry, each "- " item a
 # "  * " line (continuation lines indented to match); anything before the
-# first heading is the file's own preamble and is left out. The newest entry
-# must be VERSION.
+# first heading is the file's own preamble and is left out, and so is a
+# section "## Unreleased". The newest entry must be VERSION.
 foreach(var IN ITEMS IN OUT PACKAGE VERSION MAINTAINER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "debian-changelog.cmake: -D${var}=... missing")
@@ -25,21 +25,20 @@ function(weekday year month day out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-file(READ ${IN} text)
-# One list element per line. Brackets and semicolons would confuse CMake's
-# lists: carry them through as placeholders.
-string(REPLACE "[" "<LB>" text "${text}")
-string(REPLACE "]" "<RB>" text "${text}")
-string(REPLACE ";" "<SC>" text "${text}")
-string(REPLACE "`" "" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
+include(${CMAKE_CURRENT_LIST_DIR}/text-lines.cmake)
+text_lines(${IN} lines)
 
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(out "")
 set(trailer "")
 set(entries 0)
+set(unreleased FALSE)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ")
+  string(REPLACE "`" "" line "${line}")
+  if(line STREQUAL "## Unreleased")
+    set(unreleased TRUE)
+  elseif(line MATCHES "^## ")
+    set(unreleased FALSE)
     if(NOT line MATCHES "^## ([0-9][0-9.]*) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
       message(FATAL_ERROR "${IN}: a release heading is \"## VERSION - YYYY-MM-DD\", not \"${line}\"")
     endif()
@@ -56,7 +55,7 @@ foreach(line IN LISTS lines)
     list(GET months ${month_index} month_name)
     string(APPEND out "${trailer}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     set(trailer "\n -- ${MAINTAINER}  ${dow}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
-  elseif(entries EQUAL 0 OR line STREQUAL "")
+  elseif(unreleased OR entries EQUAL 0 OR line STREQUAL "")
     # The preamble, and the blank lines between items.
   elseif(line MATCHES "^- (.*)")
     string(APPEND out "  * ${CMAKE_MATCH_1}\n")
@@ -71,7 +70,5 @@ if(entries EQUAL 0)
 endif()
 string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
 string(APPEND out "${trailer}")
-string(REPLACE "<LB>" "[" out "${out}")
-string(REPLACE "<RB>" "]" out "${out}")
-string(REPLACE "<SC>" ";" out "${out}")
+text_restore(out)
 file(WRITE ${OUT} "${out}")

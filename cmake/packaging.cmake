@@ -1,7 +1,8 @@
 # Installation and packages.
 #   cmake --install build          the binary, the manual page in English
 #                                  and in Japanese, and in the documentation
-#                                  folder the two READMEs and the licence
+#                                  folder the two READMEs with their
+#                                  pictures, and the licence
 #   cpack --config build/CPackConfig.cmake
 #       a Debian package on Linux (the licence named "copyright" there, as
 #       Debian wants); with SIDEHUSH_STATIC, a .tar.gz holding the static
@@ -77,6 +78,8 @@ else()
   install(FILES ${manpage}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${manpage_ja}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME sidehush.1.gz)
   install(FILES README.md README.ja.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES docs/two-tones-waveform.png docs/two-tones-waveform.ja.png
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   set(CPACK_SIDEHUSH_DEB_CHANGELOG ${changelog}.gz)
   set(CPACK_SIDEHUSH_DEB_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()

@@ -13,14 +13,8 @@
 # so that a browser neither guesses the encoding of the Japanese text nor
 # picks a Chinese font for it. The READMEs link to each other by their .md
 # names; in the zip each links to the other's page.
-file(READ ${IN} text)
-# One list element per line; brackets, semicolons and backslashes would
-# confuse CMake's lists, so they travel as placeholders.
-string(REPLACE "\\" "<BS>" text "${text}")
-string(REPLACE "[" "<LB>" text "${text}")
-string(REPLACE "]" "<RB>" text "${text}")
-string(REPLACE ";" "<SC>" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
+include(${CMAKE_CURRENT_LIST_DIR}/text-lines.cmake)
+text_lines(${IN} lines)
 set(page "")
 set(inside FALSE)
 set(parts 0)
@@ -44,10 +38,7 @@ endforeach()
 if(inside OR parts EQUAL 0)
   message(FATAL_ERROR "${IN}: no part between \"<!-- zip page -->\" and \"<!-- zip page end -->\"")
 endif()
-string(REPLACE "<LB>" "[" page "${page}")
-string(REPLACE "<RB>" "]" page "${page}")
-string(REPLACE "<SC>" ";" page "${page}")
-string(REPLACE "<BS>" "\\" page "${page}")
+text_restore(page)
 file(WRITE ${OUT}.md "${page}")
 
 execute_process(COMMAND ${CMARK_GFM} --to html --extension table --validate-utf8 ${OUT}.md
