@@ -119,12 +119,20 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
     case NameUse::free:
         break;
     }
-    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel};
-    switch (wavConversionRun(text, request)) {
+    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel, true};
+    WavInfo info;
+    switch (wavConversionRun(text, request, &info)) {
     case OutputEnd::written:
+        if (info.headerUnfinished)
+            messagePrint(text.out, MSG_DROP_UNFINISHED, messageName(text.out, input),
+                         messageName(text.out, output));
         return DropOutcome::converted;
     case OutputEnd::nameTaken:
         return outputExistsSkip(text, output);
+    case OutputEnd::busy:
+        messagePrint(text.err, MSG_DROP_BUSY, messageName(text.err, input),
+                     messageName(text.err, output));
+        return DropOutcome::skipped;
     case OutputEnd::failed:
         break;
     }

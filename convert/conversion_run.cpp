@@ -4,16 +4,19 @@
 #include "text/messages.h"
 #include "wav/wav_reader.h"
 
-OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request)
+OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
+                           WavInfo* info)
 {
     if (request.channel == Channel::right)
         messagePrint(text.out, MSG_SILENCE_RIGHT);
     else
         messagePrint(text.out, MSG_SILENCE_LEFT);
-    WavInfo info = {};
-    if (wavHeaderRead(text, request.inputPath, &info) != 0)
+    *info = {};
+    if (wavHeaderRead(text, request.inputPath, info) != 0)
         return OutputEnd::failed;
-    const OutputEnd end = wavConvert(text, request, info);
+    if (request.unfinishedHeaderCompleted && wavHeaderUnfinished(*info))
+        *info = wavUnfinishedHeaderCompleted(*info);
+    const OutputEnd end = wavConvert(text, request, *info);
     if (end == OutputEnd::written)
         messagePrint(text.out, MSG_CONVERTED, messageName(text.out, request.inputPath),
                      messageName(text.out, request.outputPath));

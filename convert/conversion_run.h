@@ -9,8 +9,10 @@
 #include "host/text_out.h"
 
 // failed after the stage that met the failure has reported it (but for a
-// format record cut short, which fails without a word); nameTaken,
-// unreported, as wavConvert gives it.
-OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request);
+// format record cut short, which fails without a word); nameTaken and
+// busy, unreported, as wavConvert gives them.
+// *info is what the header read found, as the conversion used it.
+OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
+                           WavInfo* info);
 
 #endif

@@ -91,6 +91,8 @@ OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
     // were it the input, the samples would be gone before they are read.
     OutputFile output;
     const OutputOpen opened = outputFileOpen(request.outputPath, request.mode, info.file, &output);
+    if (opened == OutputOpen::busy)
+        return OutputEnd::busy;
     if (opened != OutputOpen::opened) {
         outputOpenFailureReport(text, opened, request.outputPath);
         return OutputEnd::failed;

@@ -16,6 +16,10 @@ struct ConversionRequest {
     const char* outputPath;
     OutputMode mode;  // how the output is opened and closed (host/file_io.h)
     Channel channel;  // the channel silenced
+    // The drop targets': a header never finished (wavHeaderUnfinished) is
+    // completed from the file, rather than converting no samples or
+    // failing at the file's end.
+    bool unfinishedHeaderCompleted;
 };
 
 // Writes in one piece the canonical 44-byte header of the output made from
@@ -25,8 +29,8 @@ std::int64_t wavHeaderWrite(std::FILE* out, const WavInfo& info);
 
 // Converts the request's input, whose header the reader found as info,
 // after checking that the file it opens again is that one, unchanged.
-// failed after reporting the failure on text.err; nameTaken, unreported,
-// as outputFileClose gives it.
+// failed after reporting the failure on text.err; nameTaken and busy,
+// unreported, as outputFileClose and outputFileOpen give them.
 OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
                      const WavInfo& info);
 

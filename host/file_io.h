@@ -85,6 +85,7 @@ enum class OutputOpen {
     failed,
     isInput,          // the output is the input's file
     identityUnknown,  // the output's identity cannot be read: it may be the input
+    busy,             // newWhenComplete: another conversion is writing this output
 };
 
 // Opens outputPath for binary writing, as mode says, into *output; input is
@@ -97,7 +98,8 @@ enum class OutputOpen {
 // are. On POSIX a symbolic link that leads nowhere is refused.
 //
 // newWhenComplete: a new temporary beside the output, marked for deletion
-// while it is written (host/file_io_windows.cpp).
+// while it is written (host/file_io_windows.cpp); a leftover of an earlier
+// conversion under its name is deleted first.
 OutputOpen outputFileOpen(const char* outputPath, OutputMode mode, const FileIdentity& input,
                           OutputFile* output);
 
@@ -107,6 +109,7 @@ enum class OutputEnd {
                 // the file stands under the output's name)
     nameTaken,  // newWhenComplete: a file came to stand under the output's
                 // name meanwhile and is left as it is; nothing else remains
+    busy,       // newWhenComplete: another conversion is writing the output
     failed,
 };
 

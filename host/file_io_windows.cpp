@@ -198,6 +198,35 @@ void temporaryRemoveByName(const char* temporaryPath)
         CloseHandle(h);
 }
 
+// A file under the temporary's name that nothing holds open is what a power
+// cut left of an earlier conversion: deleted (opened sharing nothing, so
+// that one another conversion holds is not). true when it is gone.
+bool leftoverRemove(const char* temporaryPath)
+{
+    HANDLE h = fileOpen(temporaryPath, DELETE, 0, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Whether the name stands in its folder's listing, where a file shows
+// until its last handle closes, even once marked for deletion, when it no
+// longer opens.
+bool nameListed(const char* path)
+{
+    wchar_t wide[kWinPathUnits];
+    wchar_t name[kWinPathUnits];
+    if (!winNameWiden(path, wide, kWinPathUnits) || !winPathForOpen(wide, name, kWinPathUnits))
+        return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(name, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
 // The WTF-8 name in the form FileRenameInfo takes (host/win_names.h).
 bool nameForRename(const char* path, wchar_t* out)
 {
@@ -263,14 +292,18 @@ bool outputNameFits(const char* path)
 // it behind. Should the mark fail, it is deleted again by its name. One
 // refused by the check is marked already: its close deletes it. The
 // output's name is not looked up here: a file standing there is found by
-// the rename at the close, which never replaces it.
+// the rename at the close, which never replaces it. A leftover under the
+// temporary's name is taken away first; one still held is another
+// conversion's, of the same output, still running (busy).
 OutputOpen temporaryOpen(const FileIdentity& input, OutputFile* output)
 {
     if (!temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
         return OutputOpen::failed;
     HANDLE h = newFileCreate(output->temporaryName);
+    if (h == INVALID_HANDLE_VALUE && leftoverRemove(output->temporaryName))
+        h = newFileCreate(output->temporaryName);
     if (h == INVALID_HANDLE_VALUE)
-        return OutputOpen::failed;
+        return nameListed(output->temporaryName) ? OutputOpen::busy : OutputOpen::failed;
     if (!deletionMark(h, true)) {
         CloseHandle(h);
         temporaryRemoveByName(output->temporaryName);

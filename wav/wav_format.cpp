@@ -9,6 +9,41 @@ bool wavFmtExtensionIsPcm(const WavFmt& fmt, const WavFmtExtension& extension)
            extension.validBitsPerSample <= fmt.bitsPerSample;
 }
 
+namespace {
+
+// Bytes the file holds after the "data" chunk's header.
+std::uint64_t bytesAfterHeader(const WavInfo& info)
+{
+    const auto offset = static_cast<std::uint64_t>(info.dataOffset);
+    return info.file.size > offset ? info.file.size - offset : 0;
+}
+
+constexpr std::uint32_t kStreamingSize = 0xFFFFFFFFu;
+
+}  // namespace
+
+bool wavHeaderUnfinished(const WavInfo& info)
+{
+    if (info.dataSize == kStreamingSize)
+        return true;
+    const bool riffStopsAtData = info.riffSize == kStreamingSize ||
+                                 std::uint64_t{info.riffSize} + kChunkHeaderSize <=
+                                     static_cast<std::uint64_t>(info.dataOffset);
+    return info.dataSize == 0 && bytesAfterHeader(info) > 0 && riffStopsAtData;
+}
+
+WavInfo wavUnfinishedHeaderCompleted(const WavInfo& info)
+{
+    constexpr std::uint64_t kDataSizeMost = 0xFFFFFFFFu - kWavHeaderRiffSizeBase;
+    const std::uint64_t present = bytesAfterHeader(info);
+    WavInfo completed = info;
+    completed.dataSize = static_cast<std::uint32_t>(present < kDataSizeMost ? present
+                                                                              : kDataSizeMost);
+    completed.dataSize = wavWholeFrameDataSize(completed);
+    completed.headerUnfinished = true;
+    return completed;
+}
+
 std::uint32_t wavFrameCount(const WavInfo& info)
 {
     return info.dataSize / wavStereoFrameSize(info.bitsPerSample);

@@ -19,6 +19,8 @@ struct WavInfo {
     std::int64_t dataOffset;      // file position of the first sample byte
     std::uint32_t dataSize;       // the "data" chunk's declared size
     FileIdentity file;
+    std::uint32_t riffSize;       // as the RIFF header declares it
+    bool headerUnfinished;        // dataSize counted from the file instead
 };
 
 // One of the two channels of a stereo file, left first in every frame.
@@ -54,6 +56,16 @@ constexpr std::uint8_t wavSilenceByte(std::uint16_t bitsPerSample)
 // 1 does: its extension whole, the PCM sub-format, and no more valid bits
 // than a sample holds. The channel and width checks then apply as for tag 1.
 bool wavFmtExtensionIsPcm(const WavFmt& fmt, const WavFmtExtension& extension);
+
+// Whether the header was never finished: a recorder that crashed, or is
+// still recording, leaves the data size 0 with samples after it and a RIFF
+// size that does not reach them; one that streams writes 0xFFFFFFFF.
+bool wavHeaderUnfinished(const WavInfo& info);
+
+// Such a file's info with the data size its samples give: every byte after
+// the header, as much as a data size can declare (a 32-bit RIFF size holds
+// it and the 36 header bytes after it). headerUnfinished is then set.
+WavInfo wavUnfinishedHeaderCompleted(const WavInfo& info);
 
 // Whole frames in the declared data size; a partial frame at the end is not
 // counted.

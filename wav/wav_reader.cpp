@@ -63,7 +63,7 @@ bool fmtIsPcm(std::FILE* in, std::uint32_t chunkSize, const WavFmt& fmt)
 }
 
 // Checks the RIFF header at offset 0 and reports a failure.
-int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
+int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath, WavInfo* info)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
@@ -74,6 +74,7 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath)
         return -1;
     }
     RiffHeader riff = riffHeaderDecode(bytes);
+    info->riffSize = riff.size;
     if (!fourccEqual(riff.id, kRiffId)) {
         messagePrint(err, MSG_NOT_RIFF);
         return -1;
@@ -166,7 +167,7 @@ int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info)
     messagePrint(text.out, MSG_REPORT_TITLE, messageName(text.out, inputPath));
 
     WalkResult walk = {false, false};
-    int status = riffHeaderCheck(text.err, in, inputPath);
+    int status = riffHeaderCheck(text.err, in, inputPath, info);
     if (status == 0)
         status = chunksWalk(text, in, inputPath, &walk, info);
     std::fclose(in);

@@ -78,6 +78,8 @@ TEXTS = {
                      "(foo.wav なら foo-left-only.wav).\n"),
     "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
     "drop too long": "{name} : 名前が長すぎて変換できません.\n",
+    "drop busy": "{inp} : {out} は別の変換が作っている最中なので, スキップします.\n",
+    "drop unfinished": "{inp} : ヘッダが書きかけの録音でした. ヘッダの後の音声を {out} へ変換しました.\n",
     "drop already converted": "{name} は変換してできたファイルなので, スキップします.\n",
     "drop summary": "\n変換 {converted} 件, スキップ {skipped} 件, 失敗 {failed} 件.\n",
     "drop failed heading": "失敗したファイル:\n",

@@ -89,7 +89,7 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::uint32_t dat
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
     Result r{-2, {}};
-    const WavInfo info = {200, layout.bitsPerSample, kDataOffset, dataSize, {}};
+    const WavInfo info = wavInfo(200, layout.bitsPerSample, kDataOffset, dataSize);
     if (in != nullptr && out != nullptr && loop == nullptr)
         r.status = wavDataWrite(in, out, info, layout.channel);
     else if (in != nullptr && out != nullptr && std::fseek(in, kDataOffset, SEEK_SET) == 0)
@@ -199,7 +199,7 @@ TEST(FrameBatchingWrite, FailedWriteFails)
         SCOPED_TRACE(layout.name);
         std::FILE* in = std::fopen(inPath.c_str(), "rb");
         ASSERT_NE(in, nullptr);
-        const WavInfo info = {200, layout.bitsPerSample, 0, static_cast<std::uint32_t>(3 * kBatch), {}};
+        const WavInfo info = wavInfo(200, layout.bitsPerSample, 0, 3 * kBatch);
         EXPECT_EQ(wavDataWrite(in, out, info, layout.channel), -1);
         std::fclose(in);
         std::clearerr(out);

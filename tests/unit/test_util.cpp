@@ -277,3 +277,14 @@ std::string formatted(const char* format, const std::string& name)
     std::snprintf(text, sizeof text, format, name.c_str());
     return text;
 }
+
+WavInfo wavInfo(std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
+                std::uint32_t dataSize)
+{
+    WavInfo info = {};
+    info.sampleRate = sampleRate;
+    info.bitsPerSample = bitsPerSample;
+    info.dataOffset = dataOffset;
+    info.dataSize = dataSize;
+    return info;
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "wav/wav_format.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A fresh path in a directory private to this test process, made in TMPDIR
@@ -51,5 +53,10 @@ Bytes fmtRecord(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t s
 Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const Bytes& samples);
 Bytes canonicalWav(std::uint16_t bitsPerSample, std::uint32_t sampleRate, const Bytes& samples,
                    std::uint32_t declaredDataSize);
+
+// What the header reader finds of a file of no particular identity: the
+// format, where the samples start and their declared size.
+WavInfo wavInfo(std::uint32_t sampleRate, std::uint16_t bitsPerSample, std::int64_t dataOffset,
+                std::uint32_t dataSize);
 
 #endif

@@ -17,7 +17,7 @@ Bytes headerWritten(std::uint32_t dataSize, std::uint32_t rate, std::uint16_t bi
 {
     const std::string path = tempPath("header.wav");
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    *position = wavHeaderWrite(out, WavInfo{rate, bits, 44, dataSize, {}});
+    *position = wavHeaderWrite(out, wavInfo(rate, bits, 44, dataSize));
     std::fclose(out);
     return fileRead(path);
 }
@@ -70,7 +70,7 @@ TEST(HeaderWrite, PositionIsNot44WhenTheWriteFails)
     const std::string path = tempPath("readonly.wav");
     fileWrite(path, {});
     std::FILE* out = std::fopen(path.c_str(), "rb");  // a stream that cannot be written
-    EXPECT_NE(wavHeaderWrite(out, WavInfo{200, 16, 44, 0, {}}), 44);
+    EXPECT_NE(wavHeaderWrite(out, wavInfo(200, 16, 44, 0)), 44);
     std::fclose(out);
 }
 
@@ -82,7 +82,7 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
     fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16, {}}, Channel::right), -1);
+    EXPECT_EQ(wavDataWrite(in, out, wavInfo(200, 16, 2, 16), Channel::right), -1);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
@@ -106,7 +106,7 @@ int endStatus(OutputEnd end)
 // not a file that opens).
 WavInfo inputInfo(const std::string& inPath, std::uint16_t bits, std::uint32_t dataSize)
 {
-    WavInfo info = {200, bits, 44, dataSize, {}};
+    WavInfo info = wavInfo(200, bits, 44, dataSize);
     if (std::FILE* in = inputFileOpen(inPath.c_str(), &info.file))
         std::fclose(in);
     return info;
@@ -118,7 +118,7 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
     const std::string before = openDescriptors();
     captureStart(stderr);
     const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                       OutputMode::replaceOrCreate, Channel::left};
+                                       OutputMode::replaceOrCreate, Channel::left, false};
     const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
@@ -355,7 +355,7 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const IoCalls before = ioCallsNow();
         const WavInfo info = inputInfo(inPath, r.bits, r.dataBytes);
         const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                           OutputMode::replaceOrCreate, Channel::left};
+                                           OutputMode::replaceOrCreate, Channel::left, false};
         const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "test_util.h"
+
 #include <cstring>
 
 namespace {
 
 WavInfo sized(std::uint16_t bitsPerSample, std::uint32_t dataSize)
 {
-    return {8000, bitsPerSample, 44, dataSize, {}};
+    return wavInfo(8000, bitsPerSample, 44, dataSize);
 }
 
 // Sizes with the top bit set are large, never negative.
@@ -55,6 +57,44 @@ TEST(FmtExtension, IsPcmOnlyWithThePcmSubFormat)
         WavFmtExtension e = {r.size, r.validBits, 3, {}};
         std::memcpy(e.subFormat, r.subFormat, sizeof e.subFormat);
         EXPECT_EQ(wavFmtExtensionIsPcm(fmt, e), r.pcm) << r.name;
+    }
+}
+
+// A header never finished: the data size 0 with samples after it and a RIFF
+// size that stops at them, or the size 0xFFFFFFFF streaming recorders write.
+// Completed, it declares the whole frames present, no more than a RIFF size
+// can hold with the header.
+TEST(UnfinishedHeader, IsTakenFromTheFileOnlyWhereTheHeaderCannotBeRight)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t dataSize;
+        std::uint32_t riffSize;
+        std::uint64_t fileSize;
+        bool unfinished;
+        std::uint32_t completed;
+    };
+    const std::uint64_t big = 0x200000000u;
+    for (const Row& r : {Row{"size 0, RIFF size 0", 0, 0, 44 + 10, true, 8},
+                         Row{"size 0, RIFF size of the header alone", 0, 36, 44 + 4, true, 4},
+                         Row{"size 0, RIFF size 0xFFFFFFFF", 0, 0xFFFFFFFFu, 44 + 6, true, 4},
+                         Row{"size 0xFFFFFFFF", 0xFFFFFFFFu, 0xFFFFFFFFu, 44 + 7, true, 4},
+                         Row{"size 0xFFFFFFFF, no samples", 0xFFFFFFFFu, 36, 44, true, 0},
+                         Row{"size 0xFFFFFFFF, beyond 4 GiB", 0xFFFFFFFFu, 0, big, true,
+                             0xFFFFFFD8u},
+                         Row{"size 0, nothing after it", 0, 0, 44, false, 0},
+                         Row{"size 0, a chunk after it that the RIFF size counts", 0, 36 + 12,
+                             44 + 12, false, 0},
+                         Row{"a size of its own", 4, 0, 44 + 8, false, 0}}) {
+        WavInfo info = wavInfo(8000, 16, 44, r.dataSize);
+        info.riffSize = r.riffSize;
+        info.file.size = r.fileSize;
+        EXPECT_EQ(wavHeaderUnfinished(info), r.unfinished) << r.name;
+        if (r.unfinished) {
+            const WavInfo completed = wavUnfinishedHeaderCompleted(info);
+            EXPECT_EQ(completed.dataSize, r.completed) << r.name;
+            EXPECT_TRUE(completed.headerUnfinished) << r.name;
+        }
     }
 }
 
