@@ -88,4 +88,11 @@ def rows():
              absent=["out-right-only.wav.sidehush-tmp"],
              start=Start(win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"],
                                             drop=True))),
+        # The stand-in wmain hands the target 49000 names, past the 16384
+        # the Windows host's table holds: the files brought were not
+        # converted, so the usage, the key, and -1.
+        Case("drop: more names than the host's table holds: the usage, -1", [],
+             stdout=text("drop key wait"), stderr=text("drop usage L"), status=255,
+             start=Start(win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"],
+                                            drop=True))),
     ]
