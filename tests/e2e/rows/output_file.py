@@ -160,23 +160,26 @@ READER_CAME = b"the reader came while the tool waited in the open of the FIFO\n"
 READER_WENT = b"the reader went while the tool was held in its first write to the FIFO\n"
 
 
-def when_held(d, name, act, said, **how):
+def when_held(d, name, act, said, otherwise=None, **how):
     """Waits (in a thread of its own) for the tool to be held in a system
-    call on the file name (held_in_call(d, name, **how)), then calls act()
-    and writes said to READER_LOG; gives up after ten seconds or once the
-    row's folder is gone."""
+    call on the file name (held_in_call(d, name, **how)), then writes said
+    to READER_LOG and calls act(): the log is there before act() lets the
+    tool go on. Gives up after ten seconds or once the row's folder is
+    gone, and then calls otherwise()."""
     def wait():
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and os.path.isdir(d):
             if held_in_call(d, name, **how):
-                act()
                 try:
                     with open(os.path.join(d, READER_LOG), "wb") as f:
                         f.write(said)
                 except OSError:
                     pass  # the row has ended: its folder is gone
+                act()
                 return
             time.sleep(0.002)
+        if otherwise:
+            otherwise()
     threading.Thread(target=wait, daemon=True).start()
 
 
@@ -198,8 +201,8 @@ def fifo_reader_gone(d):
     path = os.path.join(d, "out.fifo")
     os.mkfifo(path)
     reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
-    # Should the tool never be held there, the reader goes with the run's end.
-    when_held(d, "out.fifo", lambda: os.close(reader), READER_WENT, by_descriptor=True)
+    when_held(d, "out.fifo", lambda: os.close(reader), READER_WENT,
+              otherwise=lambda: os.close(reader), by_descriptor=True)
 
 
 def fifo_rows():
