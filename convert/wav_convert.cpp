@@ -98,9 +98,12 @@ OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
         return OutputEnd::failed;
     }
     outputBufferingSet(output.stream, wavWholeFrameDataSize(info));
-    // A write that failed (a full disk) is left to the copy or the final
-    // check, which report it as they do when the header waits in a buffer.
-    if (!headerPositionRight(wavHeaderWrite(output.stream, info)) && !std::ferror(output.stream)) {
+    // Judged by the position alone: a FIFO or a pipe has none, its reader
+    // there or gone (SIGPIPE ignored: the write failed), at every size. A
+    // full disk that took none of the header leaves the position at 0, for
+    // the copy or the final check to report, as when the header waits in
+    // the buffer.
+    if (!headerPositionRight(wavHeaderWrite(output.stream, info))) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, request.outputPath));
         outputFileDiscard(output);
         return OutputEnd::failed;

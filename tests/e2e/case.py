@@ -262,8 +262,9 @@ class WinFault:
     FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
     ERROR_ code, link=NAME, make=NAME (a file made under NAME just before
     the call), same, volume, index-high; for wmain, a count
-    of units or arguments), and the row checks in the stand-ins' log that
-    it did; logged: lines the log must hold besides (each call is logged
+    of units or arguments; "setvbuf:1:_IOFBF:stdout", standard output
+    buffered as the Microsoft C runtime buffers it on a pipe), and the row
+    checks in the stand-ins' log that it did; logged: lines the log must hold besides (each call is logged
     with its name, disposition, access, share mode and outcome). Without a
     fault the run only logs: a row about how a call is asked for. With
     drop, the left drop target built with the same stand-ins

@@ -27,10 +27,20 @@
 //   written=0       WriteConsoleW (NAME "console", every console the same):
 //                   succeeds without writing anything, as a console may
 //                   report
+//   _IOFBF          setvbuf (WHEN 1, NAME "stdout"): not a call of the
+//                   tool's; standard output is made fully buffered before
+//                   the tool starts, its formatted text kept in the buffer,
+//                   as the Microsoft C runtime has it on a pipe or a file
+//                   (wine's sends it at each line's end)
 // and, with FUNCTION wmain (NAME empty): the tool is handed WHEN arguments
 // "a" (args=WHEN), or an input name of WHEN characters U+3042 and the name
 // "out.wav" (units=WHEN), after a program name of its own, "faults.exe", so
 // that the room they take does not depend on the folder the build is in.
+//
+// WriteFile is the C runtime's: the stand-in is reached through the C
+// runtime's import of it, pointed there as the program starts, and stands
+// in only for the files the tool opened through CreateFileW (the writes of
+// standard output are counted, those of the log itself pass untouched).
 //
 // SIDEHUSH_FAULT_LOG names a file that gets one line for each stood-in call
 // on any file: the function, the name (characters beyond ASCII as {U+XXXX},
@@ -40,7 +50,11 @@
 // can check that the fault it asked for was met; a CreateFileW line then
 // ends with the sharing it granted others, "share=" and the FILE_SHARE_
 // flags as read, write, delete joined by "|" ("none" for 0), so that a test
-// can check that the tool lets another program keep writing a file.
+// can check that the tool lets another program keep writing a file. A
+// ReadFile of standard input (the drop targets' final wait on a pipe) is
+// logged as "ReadFile stdin after N bytes to stdout", N the bytes standard
+// output had been sent when the read began: the prompt before the wait
+// must have gone out by then.
 #include <windows.h>
 
 #include <cstdio>
@@ -169,14 +183,20 @@ bool faultDue(const char* function, const wchar_t* name)
     return f.calls == f.when || (f.andAfter && f.calls > f.when);
 }
 
+// The log's own writes go through the C runtime's WriteFile too: while a
+// line is written, the stand-in passes every write on untouched.
+bool gLogging;
+
 // Leaves the calling thread's last error as it was: the tool reads it
 // after the call that is logged.
 void logLine(const char* function, const wchar_t* name, const char* detail, const char* what)
 {
     const DWORD error = GetLastError();
     const char* path = std::getenv("SIDEHUSH_FAULT_LOG");
+    gLogging = true;
     std::FILE* log = path != nullptr ? std::fopen(path, "ab") : nullptr;
     if (log == nullptr) {
+        gLogging = false;
         SetLastError(error);
         return;
     }
@@ -189,6 +209,7 @@ void logLine(const char* function, const wchar_t* name, const char* detail, cons
     }
     std::fprintf(log, "%s%s %s\n", *detail ? " " : "", detail, what);
     std::fclose(log);
+    gLogging = false;
     SetLastError(error);
 }
 
@@ -437,6 +458,102 @@ BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, L
 
 namespace {
 
+// The bytes the C runtime has sent standard output so far.
+unsigned long long gStdoutSent;
+
+}  // namespace
+
+BOOL WINAPI faultWriteFile(HANDLE h, LPCVOID bytes, DWORD size, LPDWORD written,
+                           LPOVERLAPPED overlapped)
+{
+    const wchar_t* name = handleName(h);
+    if (gLogging || std::wcscmp(name, L"?") == 0) {
+        const BOOL ok = WriteFile(h, bytes, size, written, overlapped);
+        if (ok != 0 && written != nullptr && h == GetStdHandle(STD_OUTPUT_HANDLE))
+            gStdoutSent += *written;
+        return ok;
+    }
+    if (injected("WriteFile", name, "")) {
+        if (written != nullptr)
+            *written = 0;
+        return FALSE;
+    }
+    const BOOL ok = WriteFile(h, bytes, size, written, overlapped);
+    callLog("WriteFile", h, ok != 0);
+    return ok;
+}
+
+BOOL WINAPI faultReadFile(HANDLE h, LPVOID bytes, DWORD size, LPDWORD read,
+                          LPOVERLAPPED overlapped)
+{
+    const unsigned long long sent = gStdoutSent;
+    const BOOL ok = ReadFile(h, bytes, size, read, overlapped);
+    if (h == GetStdHandle(STD_INPUT_HANDLE)) {
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "after %llu bytes to stdout", sent);
+        char text[64];
+        logLine("ReadFile", L"stdin", detail, outcome(ok != 0, text, sizeof text));
+    }
+    return ok;
+}
+
+namespace {
+
+// Points module's import of function (by name, from whichever DLL) at
+// standIn; false when the module imports no such function.
+bool importRedirect(HMODULE module, const char* function, void* standIn)
+{
+    auto* base = reinterpret_cast<unsigned char*>(module);
+    if (base == nullptr)
+        return false;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* from = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base +
+                                                                       imports.VirtualAddress);
+         from->Name != 0; ++from) {
+        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + from->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* named =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) != 0)
+                continue;
+            DWORD protection = 0;
+            if (VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE,
+                               &protection) == 0)
+                return false;
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(standIn);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection,
+                           &protection);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A character put in the stream as any other byte: into its buffer, as the
+// Microsoft C runtime's fputc does. Wine's sends a buffered stream's text
+// at each line's end, and the tool's formatted text (mingw's printf) comes
+// through fputc.
+int __cdecl bufferedFputc(int c, std::FILE* stream)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return std::fwrite(&byte, 1, 1, stream) == 1 ? byte : EOF;
+}
+
+// Standard output fully buffered, as the Microsoft C runtime has it on a
+// pipe or a file: its buffer, and the tool's formatted text put there.
+bool stdoutBuffer()
+{
+    return std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ) == 0 &&
+           importRedirect(GetModuleHandleW(nullptr), "fputc",
+                          reinterpret_cast<void*>(&bufferedFputc));
+}
+
 constexpr unsigned long kArgsMost = 70000;
 constexpr unsigned long kUnitsMost = 300000;
 wchar_t* gArgv[kArgsMost + 3];
@@ -449,7 +566,17 @@ wchar_t gOut[] = L"out.wav";
 
 int wmain(int argc, wchar_t** argv)
 {
+    // The C runtime's writes, from its DLL (msvcrt.dll, which the build
+    // links).
+    if (!importRedirect(GetModuleHandleW(L"msvcrt.dll"), "WriteFile",
+                        reinterpret_cast<void*>(&faultWriteFile))) {
+        std::fprintf(stderr, "fault_shim: the C runtime's import of WriteFile not found\n");
+        return 125;
+    }
     const Fault& f = fault();
+    if (std::strcmp(f.function, "setvbuf") == 0 && std::strcmp(f.action, "_IOFBF") == 0 &&
+        std::wcscmp(f.name, L"stdout") == 0)
+        logLine("setvbuf", L"stdout", "", stdoutBuffer() ? "forged _IOFBF" : "failed");
     if (std::strcmp(f.function, "wmain") != 0)
         return faultWmain(argc, argv);
     const unsigned long most = std::strcmp(f.action, "units") == 0 ? kUnitsMost : kArgsMost;

@@ -8,6 +8,10 @@
 // cannot follow a program under wine. The tool's own sources stay as they
 // are and keep no state for it.
 //
+// The C runtime's own writes (a stream's buffer going out) call WriteFile
+// from its DLL, out of the reach of a macro: tests/win/fault_shim.cpp points
+// the C runtime's import of WriteFile at its stand-in as the program starts.
+//
 // wmain is renamed too: the stand-in's wmain can hand the tool an argument
 // vector no command line under wine can carry (wine cuts a command line at
 // 32766 UTF-16 units), to reach the host's checks on its size.
@@ -26,6 +30,8 @@ BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS 
                                             DWORD size);
 BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, LPDWORD written,
                                LPVOID reserved);
+BOOL WINAPI faultReadFile(HANDLE h, LPVOID bytes, DWORD size, LPDWORD read,
+                          LPOVERLAPPED overlapped);
 int faultWmain(int argc, wchar_t** argv);
 
 #define CreateFileW faultCreateFileW
@@ -34,6 +40,7 @@ int faultWmain(int argc, wchar_t** argv);
 #define SetEndOfFile faultSetEndOfFile
 #define SetFileInformationByHandle faultSetFileInformationByHandle
 #define WriteConsoleW faultWriteConsoleW
+#define ReadFile faultReadFile
 #define wmain faultWmain
 
 #endif

@@ -39,11 +39,17 @@ def failed_drop(name, fault, stderr, logged=(), end=None, report=REPORT, **expec
                 start=Start(win_fault=WinFault(fault, logged, drop=True)), **expected)
 
 
+def crlf_length(data):
+    """The bytes of text the target writes in text mode: a CR before each LF."""
+    return len(data) + data.count(b"\n")
+
+
 def rows():
     open_failed = text("open failed", name=OUTPUT)
     write_failed = text("write failed", name=OUTPUT)
     long_name = "\u3042" * 32750
     converted_out = converted_file(SAMPLES, 16, 200, 0)
+    converted_stdout = success_stdout("in.wav", OUTPUT, "L", *ENTRIES) + drop_end(converted=1)
     return [
         # Looked up before anything is printed for the file: no report.
         failed_drop("drop: the output's name cannot be looked up: cannot open, no report",
@@ -62,6 +68,11 @@ def rows():
         failed_drop("drop: the rename and the mark again both fail: deleted by its name",
                     "SetFileInformationByHandle:3+:ERROR_ACCESS_DENIED:" + TEMPORARY,
                     write_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+        # A small output goes out in one write, the C runtime's, when the
+        # stream is flushed at the end: the disk full then, the temporary is
+        # never given the output's name.
+        failed_drop("drop: the last buffered write fails (a full disk): not published, deleted",
+                    "WriteFile:1+:ERROR_DISK_FULL:" + TEMPORARY, write_failed),
         # A file under the temporary's name may be another conversion's: the
         # temporary is created only as new, so the drop fails and leaves it.
         Case("drop: a file under the temporary's name: cannot open, that file kept",
@@ -87,5 +98,24 @@ def rows():
              output=converted_out, output_name="out-right-only.wav", unchanged=["out.wav"],
              absent=["out-right-only.wav.sidehush-tmp"],
              start=Start(win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"],
+                                            drop=True))),
+        # The Microsoft C runtime buffers standard output on a pipe or a
+        # file (wine's does not: the stand-in makes it so): the summary and
+        # the prompt must have gone out when the wait begins, or the window
+        # looks hung. The stand-in of ReadFile logs what standard output had
+        # been sent by then: all of it.
+        Case("drop: standard output fully buffered: all of it sent before the key wait",
+             ["in.wav"], {"in.wav": INPUT}, stdout=converted_stdout, output=converted_out,
+             output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
+             start=Start(win_fault=WinFault(
+                 "setvbuf:1:_IOFBF:stdout",
+                 ["ReadFile stdin after %d bytes to stdout ok" % crlf_length(converted_stdout)],
+                 drop=True))),
+        # The stand-in wmain hands the target 49000 names, past the 16384
+        # the Windows host's table holds: the files brought were not
+        # converted, so the usage, the key, and -1.
+        Case("drop: more names than the host's table holds: the usage, -1", [],
+             stdout=text("drop key wait"), stderr=text("drop usage L"), status=255,
+             start=Start(win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"],
                                             drop=True))),
     ]

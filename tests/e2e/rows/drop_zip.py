@@ -125,17 +125,25 @@ KINDS = {
         announce(letter), text("reader open failed", name=path)), FAILED, False),
 }
 
-# spelling: what comes before the full path (\\.\ for the device form).
+# spelling: what comes before the full path (\\.\ for the device form), or
+# BARE: the name alone, as a command typed in the file's folder gives it.
 Item = collections.namedtuple("Item", "name kind seed spelling")
+BARE = None
 
 
 def item(name, kind="converted", seed=0, spelling=""):
     return Item(name, kind, seed, spelling)
 
 
+def spelled(it, name):
+    """A name in the item's folder as the target is handed it: the full
+    path (Explorer's way), or the name alone."""
+    return name if it.spelling is BARE else it.spelling + FOLDER + "\\" + name
+
+
 def dropped(it):
-    """The name Explorer hands the target: the full path."""
-    return it.spelling + FOLDER + "\\" + it.name + ("\\" if it.kind == "folder" else "")
+    """The name the target is handed for the item."""
+    return spelled(it, it.name) + ("\\" if it.kind == "folder" else "")
 
 
 def listed(heading, items):
@@ -164,7 +172,7 @@ def drop_row(label, target, items, must_wait=False, alone=False):
         if kind.counted == CONVERTED:
             outputs[output_name(it.name, kept)] = (it.name, silenced_file(it.seed, letter))
         o, e = kind.printed(letter, shown(dropped(it)),
-                            shown(it.spelling + FOLDER + "\\" + output_name(it.name, kept)))
+                            shown(spelled(it, output_name(it.name, kept))))
         out += o
         err += e
     counted = {c: [i for i in items if KINDS[i.kind].counted == c]
@@ -176,7 +184,8 @@ def drop_row(label, target, items, must_wait=False, alone=False):
     after = dict(files, **{name: data for name, (_, data) in outputs.items()})
     return Case(label, [dropped(i) for i in items], files,
                 setup=make_folders(folders) if folders else None,
-                start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=must_wait), alone=alone)),
+                start=Start(cwd=None if items[0].spelling is BARE else "cwd",
+                            drop=Drop(target, key_wait(wait=must_wait), alone=alone)),
                 stdout=out, stderr=err, status=255 if counted[FAILED] else 0, output=NOT_LOOKED_AT,
                 folder=after,
                 reference=[([inp, name, letter], name) for name, (inp, _) in outputs.items()])
@@ -240,6 +249,12 @@ def drop_rows():
     # open form).
     table.append(drop_row("a name in the device form \\\\.\\", LEFT,
                           [item("device.wav", seed=115, spelling="\\\\.\\")]))
+    # Dropped by its name alone, from the folder it is in (a command typed
+    # there): a name that is just the ending loses it all the same, as the
+    # whole name and not only as a path's last part.
+    table += [drop_row("the name alone, just %r: %s" % (name, output_name(name, "right")), LEFT,
+                       [item(name, seed=seed, spelling=BARE)])
+              for seed, name in ((116, ".wav"), (117, ".WAV"))]
     # A target copied alone into an empty folder (the desktop, SendTo)
     # converts as it does beside sidehush.exe.
     table += [drop_row("alone in an empty folder: %s" % target, target,

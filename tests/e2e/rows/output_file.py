@@ -154,6 +154,86 @@ def output_kind_rows():
     return cases
 
 
+# What the reader thread of a FIFO row saw, in the row's folder.
+READER_LOG = "reader.log"
+READER_CAME = b"the reader came while the tool waited in the open of the FIFO\n"
+READER_WENT = b"the reader went while the tool was held in its first write to the FIFO\n"
+
+
+def when_held(d, name, act, said, otherwise=None, **how):
+    """Waits (in a thread of its own) for the tool to be held in a system
+    call on the file name (held_in_call(d, name, **how)), then writes said
+    to READER_LOG and calls act(): the log is there before act() lets the
+    tool go on. Gives up after ten seconds or once the row's folder is
+    gone, and then calls otherwise()."""
+    def wait():
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and os.path.isdir(d):
+            if held_in_call(d, name, **how):
+                try:
+                    with open(os.path.join(d, READER_LOG), "wb") as f:
+                        f.write(said)
+                except OSError:
+                    pass  # the row has ended: its folder is gone
+                act()
+                return
+            time.sleep(0.002)
+        if otherwise:
+            otherwise()
+    threading.Thread(target=wait, daemon=True).start()
+
+
+def fifo_read_late(d):
+    """A FIFO whose reader comes only once the tool waits in its open."""
+    path = os.path.join(d, "out.fifo")
+    os.mkfifo(path)
+
+    def read():
+        with open(path, "rb") as f:
+            f.read()
+    when_held(d, "out.fifo", lambda: threading.Thread(target=read, daemon=True).start(),
+              READER_CAME)
+
+
+def fifo_reader_gone(d):
+    """A FIFO with a reader that leaves, unread, while the tool is held in
+    its first write there (held by strace)."""
+    path = os.path.join(d, "out.fifo")
+    os.mkfifo(path)
+    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    when_held(d, "out.fifo", lambda: os.close(reader), READER_WENT,
+              otherwise=lambda: os.close(reader), by_descriptor=True)
+
+
+def fifo_rows():
+    """A FIFO as the output, its reader not there yet: the open waits for
+    it, as any writer's does, then fails as a FIFO does. A pipe whose
+    reader has gone, with SIGPIPE ignored (strace holds the first write
+    there while the reader leaves): the header's message at every size,
+    whether the header waits in the stream's buffer or is written
+    straight."""
+    cases = []
+    good, entries, _ = sized(100)
+    cases.append(Case("output is a FIFO whose reader comes once the tool waits for it",
+                      ["in.wav", "out.fifo"], files={"in.wav": good}, setup=fifo_read_late,
+                      output=NOT_LOOKED_AT, only=(LINUX, "FIFO"), unchanged=["in.wav"],
+                      folder={"in.wav": good, "out.fifo": NOT_LOOKED_AT, READER_LOG: READER_CAME},
+                      stdout=announce("L") + report("in.wav", *entries),
+                      stderr=text("header write failed", name="out.fifo"), status=255))
+    for label, size in SIZES[:2]:
+        good, entries, _ = sized(size)
+        cases.append(Case("output is a FIFO whose reader has gone, SIGPIPE ignored, %s" % label,
+                          ["in.wav", "out.fifo"], files={"in.wav": good},
+                          setup=fifo_reader_gone, output=NOT_LOOKED_AT, unchanged=["in.wav"],
+                          start=Start(shell='trap "" PIPE && exec "$@"',
+                                      trace=Trace("write", "out.fifo", when="1", delay=2)),
+                          folder={"in.wav": good, "out.fifo": NOT_LOOKED_AT,
+                                  READER_LOG: READER_WENT},
+                          stdout=announce("L") + report("in.wav", *entries),
+                          stderr=text("header write failed", name="out.fifo"), status=255))
+    return cases
+
+
 def overlaid(front, data):
     """data with its first bytes replaced by front."""
     return front + data[len(front):]
@@ -303,29 +383,43 @@ SWAP_LOG = "swap.log"
 SWAPPED = b"the input changed while the tool was held in the copy's open of it\n"
 
 
-def held_in_input_reopen(d):
+def held_in_call(d, name, holding=None, by_descriptor=False):
     """The pid of the tool running in the folder d while it is in a system
-    call on "in.wav" with its output out.wav open (held there by strace),
-    and that call as /proc shows it; None when there is none."""
+    call on the file name (in d): the call's path argument, or with
+    by_descriptor its descriptor argument, open on it; with holding, only
+    while it holds that file (in d) open. That pid and the call as /proc
+    shows it; None when there is none."""
     d = os.path.realpath(d)
     for pid in filter(str.isdigit, os.listdir("/proc")):
         proc = "/proc/" + pid
         try:
             if os.readlink(proc + "/cwd") != d:
                 continue
-            fds = [os.readlink("%s/fd/%s" % (proc, fd)) for fd in os.listdir(proc + "/fd")]
-            if os.path.join(d, "out.wav") not in fds:
-                continue
+            if holding:
+                fds = [os.readlink("%s/fd/%s" % (proc, fd)) for fd in os.listdir(proc + "/fd")]
+                if os.path.join(d, holding) not in fds:
+                    continue
             call = open(proc + "/syscall").read().split()
+            if by_descriptor:
+                if len(call) >= 2 and call[1].startswith("0x") and os.readlink(
+                        "%s/fd/%d" % (proc, int(call[1], 16))) == os.path.join(d, name):
+                    return pid, call
+                continue
             if len(call) < 3 or not call[2].startswith("0x"):
                 continue
             with open(proc + "/mem", "rb") as mem:
                 mem.seek(int(call[2], 16))
-                if mem.read(7) == b"in.wav\0":
+                if mem.read(len(name) + 1) == name.encode() + b"\0":
                     return pid, call
         except (OSError, ValueError, OverflowError):
             continue
     return None
+
+
+def held_in_input_reopen(d):
+    """The tool held in a system call on "in.wav" with its output out.wav
+    open (held there by strace): the copy's open of its input."""
+    return held_in_call(d, "in.wav", holding="out.wav")
 
 
 def input_swapped(change, prepare=None):
@@ -647,6 +741,6 @@ def windows_open_rows():
 
 
 def rows():
-    return (kind_rows() + output_kind_rows() + existing_output_rows() + same_file_rows()
-            + open_rows() + swapped_input_rows() + write_failure_rows() + write_count_rows()
-            + windows_open_rows())
+    return (kind_rows() + output_kind_rows() + fifo_rows() + existing_output_rows()
+            + same_file_rows() + open_rows() + swapped_input_rows() + write_failure_rows()
+            + write_count_rows() + windows_open_rows())
