@@ -216,6 +216,16 @@ def wav(samples, bits=16, rate=200, before_fmt=b"", before_data=b"", after_data=
                 + chunk(b"data", samples, data_size) + after_data)
 
 
+def unfinished_wav(samples, bits=16, rate=200, data_size=0, riff_size=36, fields=None):
+    """A recording whose header was never finished, as a recorder that
+    crashed (or still records) leaves it: the samples after a data size of
+    0 (or 0xFFFFFFFF, a streaming recorder's) and a RIFF size that stops at
+    the header."""
+    fields = fields or fmt_fields(rate=rate, bits=bits)
+    return (b"RIFF" + struct.pack("<I", riff_size) + b"WAVE" + chunk(b"fmt ", fmt_record(fields))
+            + b"data" + struct.pack("<I", data_size) + samples)
+
+
 def ramp(count, start=0):
     """count bytes that differ from their neighbours, so a shifted or reordered
     byte shows."""

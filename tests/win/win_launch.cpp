@@ -3,7 +3,8 @@
 // it cannot start it: a bad switch, a command line too long, a file it
 // cannot hold, a failed CreateProcessW).
 //
-//   win_launch.exe [--without LETTERS] [--hold-for-writing NAME] "COMMAND LINE"
+//   win_launch.exe [--without LETTERS] [--hold-for-writing NAME]
+//                  [--hold-as-temporary NAME] "COMMAND LINE"
 //
 // --without LETTERS: the command gets no handle for the standard streams
 // LETTERS names, i (input), o (output), e (error), as a program started
@@ -12,6 +13,9 @@
 // --hold-for-writing NAME: NAME is held open for writing while the command
 // runs, sharing reading and writing, as a program recording into the file
 // holds it.
+// --hold-as-temporary NAME: NAME is created new and held, marked for
+// deletion, while the command runs, as a drop target holds the temporary
+// it writes an output under; it goes with the helper.
 // In the command line, {U+XXXX} stands for that UTF-16 unit: a name holding
 // an unpaired surrogate cannot come through wine's start from a POSIX
 // command line, which is UTF-8.
@@ -82,12 +86,15 @@ int wmain(int argc, wchar_t** argv)
     wchar_t command[kCommandUnits];
     const wchar_t* without = nullptr;
     const wchar_t* held = nullptr;
+    const wchar_t* temporary = nullptr;
     int next = 1;
     for (; next + 1 < argc; next += 2) {
         if (std::wcscmp(argv[next], L"--without") == 0)
             without = argv[next + 1];
         else if (std::wcscmp(argv[next], L"--hold-for-writing") == 0)
             held = argv[next + 1];
+        else if (std::wcscmp(argv[next], L"--hold-as-temporary") == 0)
+            temporary = argv[next + 1];
         else
             return kCannotStart;
     }
@@ -100,8 +107,20 @@ int wmain(int argc, wchar_t** argv)
         if (holder == INVALID_HANDLE_VALUE)
             return kCannotStart;
     }
+    HANDLE marked = INVALID_HANDLE_VALUE;
+    if (temporary != nullptr) {
+        marked = CreateFileW(temporary, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_DISPOSITION_INFO gone = {};
+        gone.DeleteFile = TRUE;
+        if (marked == INVALID_HANDLE_VALUE ||
+            !SetFileInformationByHandle(marked, FileDispositionInfo, &gone, sizeof gone))
+            return kCannotStart;
+    }
     int code = exitCodeOfRun(command, without);
     if (holder != INVALID_HANDLE_VALUE)
         CloseHandle(holder);
+    if (marked != INVALID_HANDLE_VALUE)
+        CloseHandle(marked);
     return code;
 }

@@ -9,7 +9,7 @@ import wave
 from case import ARGS, Case, Checked
 from model import (FIXTURES, announce, canonical_header, chunk_entry, converted_file,
                    data_entry, fmt_entry, fmt_fields, ramp, report, silenced, success,
-                   success_stdout, text, wav, wave_frames)
+                   success_stdout, text, unfinished_wav, wav, wave_frames)
 
 
 def full_run_rows():
@@ -74,6 +74,13 @@ def data_size_rows():
                           output=converted_file(samples, bits, 200, 1)))
     fields = fmt_fields()
     cases.append(Case("data size 0", ARGS, files={"in.wav": wav(b"")},
+                      stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
+                                            data_entry(0)),
+                      output=canonical_header(0, 16, 200)))
+    # A header never finished converts as it declares on the command line:
+    # no samples (the drop targets take the samples after it instead).
+    cases.append(Case("data size 0 before samples the RIFF size does not count: no samples",
+                      ARGS, files={"in.wav": unfinished_wav(ramp(16))},
                       stdout=success_stdout("in.wav", "out.wav", "L", fmt_entry(16, fields),
                                             data_entry(0)),
                       output=canonical_header(0, 16, 200)))

@@ -73,15 +73,27 @@ def rows():
         # never given the output's name.
         failed_drop("drop: the last buffered write fails (a full disk): not published, deleted",
                     "WriteFile:1+:ERROR_DISK_FULL:" + TEMPORARY, write_failed),
-        # A file under the temporary's name may be another conversion's: the
-        # temporary is created only as new, so the drop fails and leaves it.
-        Case("drop: a file under the temporary's name: cannot open, that file kept",
-             ["in.wav"], {"in.wav": INPUT, TEMPORARY: b"another conversion's"},
-             stdout=REPORT + drop_end(failed=["in.wav"]), stderr=open_failed, status=255,
-             output=ABSENT, output_name=OUTPUT, unchanged=["in.wav", TEMPORARY],
+        # A file under the temporary's name that nothing holds is what a power
+        # cut left of an earlier conversion: taken away, and the conversion
+        # made; no redo is blocked by it.
+        Case("drop: a leftover under the temporary's name: taken away, converted",
+             ["in.wav"], {"in.wav": INPUT, TEMPORARY: b"left by a power cut"},
+             stdout=success_stdout("in.wav", OUTPUT, "L", *ENTRIES) + drop_end(converted=1),
+             output=converted_out, output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
              start=Start(win_fault=WinFault(None, ["CreateFileW %s CREATE_NEW access=40010000 "
                                                    "failed ERROR_FILE_EXISTS" % TEMPORARY],
                                             drop=True))),
+        # The same file dropped again while its first conversion still runs:
+        # that one holds the temporary, marked for deletion (the launcher
+        # holds it so here). The second says so and skips it: no failure,
+        # nothing of the first touched.
+        Case("drop: another conversion writing the same output: said so, skipped",
+             ["in.wav"], {"in.wav": INPUT},
+             stdout=REPORT + drop_end(skipped=["in.wav"]),
+             stderr=text("drop busy", inp="in.wav", out=OUTPUT), output=ABSENT,
+             output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
+             start=Start(launch=["--hold-as-temporary", TEMPORARY],
+                         win_fault=WinFault(None, [], drop=True))),
         # Another program makes a file under the output's name while the
         # conversion runs: it stays as it is, the input counts as skipped.
         failed_drop("drop: the output's name taken just before the rename: skipped, the file "

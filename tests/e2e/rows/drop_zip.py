@@ -18,7 +18,8 @@ import signal
 from case import FOLDER, NOT_LOOKED_AT, Case, Start, Drop, Terminal
 from harness import Key
 from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,
-                   fmt_fields, ramp, refusal, report, success_stdout, text, title, wav)
+                   fmt_fields, ramp, refusal, report, success_stdout, text, title, unfinished_wav,
+                   wav)
 
 LEFT = "sidehush-silence-left.exe"
 RIGHT = "sidehush-silence-right.exe"
@@ -88,8 +89,23 @@ CONVERTED, SKIPPED, FAILED = "converted", "skipped", "failed"
 # trailing backslash as a drive's root is); printed: what the target prints
 # for it, on standard output and standard error, given its letter, the
 # dropped name and the output's name as shown; counted: where the summary
-# counts it; earlier: outputs already there for either side, which stay.
-Kind = collections.namedtuple("Kind", "make printed counted earlier")
+# counts it; earlier: outputs already there for either side, which stay;
+# finished: whether its header is whole, so that the reference build's
+# output for it must be the target's.
+Kind = collections.namedtuple("Kind", "make printed counted earlier finished",
+                              defaults=(True,))
+
+
+def unfinished(data_size, riff_size):
+    """A recording whose header was never finished, its samples after it:
+    converted as the samples it holds, and said so."""
+    return Kind(lambda seed: unfinished_wav(samples(seed), fields=fields(), data_size=data_size,
+                                            riff_size=riff_size),
+                lambda letter, path, out: (
+                    success_stdout(path, out, letter, fmt_entry(16, fields()),
+                                   data_entry(data_size))
+                    + text("drop unfinished", inp=path, out=out), b""),
+                CONVERTED, False, False)
 
 
 def refused(fmt, why):
@@ -121,6 +137,10 @@ KINDS = {
                           announce(letter) + report(path, fmt_entry(16, fields()),
                                                     data_entry(CUT_SHORT_SIZE)),
                           text("data write failed")), FAILED, False),
+    # A recorder that crashed (or still records): the data size 0 and a
+    # RIFF size that stops at the header; one that streams: 0xFFFFFFFF.
+    "unfinished": unfinished(0, 36),
+    "streamed": unfinished(0xFFFFFFFF, 0xFFFFFFFF),
     "folder": Kind(None, lambda letter, path, out: (
         announce(letter), text("reader open failed", name=path)), FAILED, False),
 }
@@ -170,7 +190,8 @@ def drop_row(label, target, items, must_wait=False, alone=False):
             files[output_name(it.name, "right")] = b"an earlier take, not a WAV at all"
             files[output_name(it.name, "left")] = b"another earlier take"
         if kind.counted == CONVERTED:
-            outputs[output_name(it.name, kept)] = (it.name, silenced_file(it.seed, letter))
+            outputs[output_name(it.name, kept)] = (it.name, silenced_file(it.seed, letter),
+                                                   kind.finished)
         o, e = kind.printed(letter, shown(dropped(it)),
                             shown(spelled(it, output_name(it.name, kept))))
         out += o
@@ -181,14 +202,15 @@ def drop_row(label, target, items, must_wait=False, alone=False):
                  skipped=len(counted[SKIPPED]), failed=len(counted[FAILED]))
             + listed("drop skipped heading", counted[SKIPPED])
             + listed("drop failed heading", counted[FAILED]) + text("drop key wait"))
-    after = dict(files, **{name: data for name, (_, data) in outputs.items()})
+    after = dict(files, **{name: data for name, (_, data, _) in outputs.items()})
     return Case(label, [dropped(i) for i in items], files,
                 setup=make_folders(folders) if folders else None,
                 start=Start(cwd=None if items[0].spelling is BARE else "cwd",
                             drop=Drop(target, key_wait(wait=must_wait), alone=alone)),
                 stdout=out, stderr=err, status=255 if counted[FAILED] else 0, output=NOT_LOOKED_AT,
                 folder=after,
-                reference=[([inp, name, letter], name) for name, (inp, _) in outputs.items()])
+                reference=[([inp, name, letter], name)
+                           for name, (inp, _, finished) in outputs.items() if finished])
 
 
 def make_folders(names):
@@ -244,6 +266,12 @@ def drop_rows():
         "header promising more data than the file holds, dropped twice: fails twice, "
         "nothing left", RIGHT,
         [item("cut short.wav", "cut short", seed=114)] * 2, must_wait=True))
+    # Recordings whose header was never finished convert as the samples
+    # they hold, each said so; one cut short still fails and leaves nothing.
+    table.append(drop_row(
+        "headers never finished: the samples after them converted, said so", LEFT,
+        [item("crashed.wav", "unfinished", seed=130), item("streamed.wav", "streamed", seed=131),
+         item("cut.wav", "cut short", seed=132)]))
     # The name in the device form, \\.\Z:\...: converted and published, as
     # the name's other forms are (its rename form is made apart from its
     # open form).
