@@ -26,7 +26,7 @@ def drop_end(converted=0, skipped=(), failed=()):
     for heading, names in (("drop skipped heading", skipped), ("drop failed heading", failed)):
         if names:
             out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
-    return out + text("drop key wait")
+    return out + text("key wait")
 
 
 def failed_drop(name, fault, stderr, logged=(), end=None, report=REPORT, **expected):
