@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Draws a drop target's icon (cli/drop_target.rc) and writes it as a
+"""Draws a Windows program's icon (cli/programs.rc) and writes it as a
 Windows .ico file: the same bytes on every run, from nothing but this
 script, so that the zip stays reproducible.
 
-    drop_icon.py left|right OUT.ico [OUT.png]
+    drop_icon.py left|right|program OUT.ico [OUT.png]
 
 The icon is a stereo file as a sound editor draws it, split down the
 middle: the left channel on the left half, the right one on the right
-half. The channel the target silences is a flat line under its letter (L
-or R); the channel it keeps is a wave. The left target is blue, the right
-one orange, so that the two tell apart at a glance even where the icon is
-too small for the letter. OUT.png, if given, is the largest image, for a
-person to look at."""
+half. For a drop target, the channel it silences is a flat line under its
+letter (L or R); the channel it keeps is a wave. The left target is blue,
+the right one orange, so that the two tell apart at a glance even where
+the icon is too small for the letter. sidehush.exe itself ("program"), a
+command prompt's program, is slate grey, a wave on each half under a
+prompt's ">_". OUT.png, if given, is the largest image, for a person to
+look at."""
 import math
 import struct
 import sys
@@ -28,7 +30,8 @@ UNITS = 256.0
 CORNER = 44.0
 LINE = 15.0          # the width of the lines and letters, in units
 LINE_PX_LEAST = 1.3  # no line thinner than this many pixels
-BACKGROUND = {"left": (0x1F, 0x5F, 0xD0), "right": (0xE0, 0x6A, 0x10)}
+BACKGROUND = {"left": (0x1F, 0x5F, 0xD0), "right": (0xE0, 0x6A, 0x10),
+              "program": (0x3C, 0x46, 0x55)}
 INK = (0xFF, 0xFF, 0xFF)
 DIVIDER_INK = 0.45   # the opacity of the line between the halves
 
@@ -47,12 +50,16 @@ LETTERS = {
 }
 
 
-def wave():
+# The command prompt's ">_" over the program's two waves.
+PROMPT = [[(32.0, 40.0), (62.0, 64.0), (32.0, 88.0)], [(74.0, 92.0), (108.0, 92.0)]]
+
+
+def wave(middle=128.0, height=64.0):
     """One period of a sine over most of the half's height."""
     points = []
     for i in range(49):
         x = 24.0 + 80.0 * i / 48
-        points.append((x, 128.0 - 64.0 * math.sin(2 * math.pi * i / 48)))
+        points.append((x, middle - height * math.sin(2 * math.pi * i / 48)))
     return [points]
 
 
@@ -61,7 +68,11 @@ def shifted(lines, dx):
 
 
 def strokes(side):
-    """The white polylines of the target that silences side."""
+    """The white polylines of the target that silences side, or of the
+    program."""
+    if side == "program":
+        kept = wave(middle=172.0, height=40.0)
+        return PROMPT + kept + shifted(kept, HALF)
     silenced, kept = (0.0, HALF) if side == "left" else (HALF, 0.0)
     letter = LETTERS["L" if side == "left" else "R"]
     return shifted(FLAT + letter, silenced) + shifted(wave(), kept)
@@ -150,7 +161,7 @@ def ico(images):
 
 def main():
     if len(sys.argv) not in (3, 4) or sys.argv[1] not in BACKGROUND:
-        sys.exit("usage: drop_icon.py left|right OUT.ico [OUT.png]")
+        sys.exit("usage: drop_icon.py left|right|program OUT.ico [OUT.png]")
     side = sys.argv[1]
     drawn = {size: image(side, size) for size in SIZES}
     images = [(size, png(rows) if size >= PNG_FROM else bitmap(rows))

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/window_wait.h"
+#include "cli/key_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
 #include "host/file_io.h"
@@ -167,7 +167,7 @@ int dropRun(int argc, char** argv)
     const TextStreams text = processStart();
     if (argv == nullptr || argc < 2) {
         messagePrint(text.err, MSG_DROP_USAGE);
-        windowCloseWait(text);
+        keyWait(text);
         return argc < 2 ? 0 : -1;
     }
     char** names = argv + 1;
@@ -187,7 +187,7 @@ int dropRun(int argc, char** argv)
     messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
     outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
     outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
-    windowCloseWait(text);
+    keyWait(text);
     return failed == 0 ? 0 : -1;
 }
 

@@ -6,8 +6,8 @@
 #include "convert/conversion_run.h"
 #include "host/args.h"
 #ifdef _WIN32
-#include "cli/window_wait.h"
-#include "host/drop_windows.h"
+#include "cli/key_wait.h"
+#include "host/desktop_windows.h"
 #endif
 #include "host/std_streams.h"
 #include "host/text_out.h"
@@ -77,18 +77,19 @@ int sidehushRun(int argc, char** argv)
 #ifdef _WIN32
 namespace {
 
-// Explorer starts sidehush.exe for a double click, in a window that closes
-// with it, and for files dropped on it, with their names as the arguments:
-// two recordings dropped would be read as an input and an output, and the
-// second written over. So started, it changes no file, says where the
-// files go (the drop targets beside it), and waits for a key. The exit
-// status is a failure's, as for any command line it does not run: nothing
-// asked of it was done.
-int explorerStartExplain()
+// A file manager (Explorer or another) starts sidehush.exe for a double
+// click, and for files dropped on it, with their names as the arguments,
+// in a console window of its own that closes with it: two recordings
+// dropped would be read as an input and an output, and the second written
+// over. So started, it changes no file, says where the files go (the drop
+// targets beside it), and waits for a key. The exit status is a
+// failure's, as for any command line it does not run: nothing asked of it
+// was done.
+int fileManagerStartExplain()
 {
     const TextStreams text = processStart();
-    messagePrint(text.err, MSG_EXPLORER_START);
-    windowCloseWait(text);
+    messagePrint(text.err, MSG_FILE_MANAGER_START);
+    keyWait(text);
     return -1;
 }
 
@@ -96,8 +97,8 @@ int explorerStartExplain()
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (explorerStarted())
-        return explorerStartExplain();
+    if (consoleOwnStarted())
+        return fileManagerStartExplain();
     return sidehushRun(argc, hostArgs(argc, argv));
 }
 #else

@@ -41,7 +41,14 @@ endif()
 if(WIN32 OR SIDEHUSH_STATIC)
   # One folder to unpack anywhere.
   install(TARGETS sidehush RUNTIME DESTINATION .)
-  install(FILES LICENSE CHANGELOG.md DESTINATION .)
+  if(WIN32)
+    # Windows opens a file by its extension: LICENSE or CHANGELOG.md would
+    # ask "how do you want to open this file?", a .txt opens in Notepad.
+    install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+    install(FILES CHANGELOG.md DESTINATION . RENAME CHANGELOG.txt)
+  else()
+    install(FILES LICENSE CHANGELOG.md DESTINATION .)
+  endif()
   install(FILES docs/two-tones-waveform.png docs/two-tones-waveform.ja.png DESTINATION docs)
   install(FILES examples/two-tones.wav DESTINATION examples)
   if(NOT WIN32)

@@ -12,7 +12,9 @@
 # does by default. The page declares its encoding (UTF-8) and its language,
 # so that a browser neither guesses the encoding of the Japanese text nor
 # picks a Chinese font for it. The READMEs link to each other by their .md
-# names; in the zip each links to the other's page.
+# names; in the zip each links to the other's page, and to the licence and
+# the changes as the zip holds them, LICENSE.txt and CHANGELOG.txt (see
+# packaging.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/text-lines.cmake)
 text_lines(${IN} lines)
 set(page "")
@@ -49,6 +51,11 @@ if(NOT status EQUAL 0)
 endif()
 foreach(readme IN ITEMS README README.ja)
   string(REPLACE "href=\"${readme}.md\"" "href=\"${readme}.html\"" body "${body}")
+endforeach()
+foreach(file IN ITEMS LICENSE CHANGELOG.md)
+  string(REGEX REPLACE "\\.md$" "" stem "${file}")
+  string(REPLACE "<a href=\"${file}\">${file}</a>" "<a href=\"${stem}.txt\">${stem}.txt</a>"
+         body "${body}")
 endforeach()
 file(WRITE ${OUT} "<!DOCTYPE html>
 <html lang=\"${LANGUAGE}\">

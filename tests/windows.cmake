@@ -55,6 +55,14 @@ target_include_directories(win_launch PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(win_launch PRIVATE -municode)
 target_link_options(win_launch PRIVATE -municode)
 
+# A file manager's stand-in: a window program that starts a command line in
+# a console of its own, as Explorer or any other file manager starts a
+# console program, presses a key once it waits, and passes on its screen
+# (win/file_manager.cpp). The rows copy it under a file manager's name.
+add_executable(file_manager WIN32 win/file_manager.cpp)
+target_compile_options(file_manager PRIVATE -municode)
+target_link_options(file_manager PRIVATE -municode)
+
 # The Windows host's failure paths, made to fail under wine as strace makes
 # the POSIX host's fail on Linux (strace cannot follow a program under
 # wine): sidehush_faults.exe is the tool built from the same sources with
@@ -75,9 +83,9 @@ function(sidehush_fault_objects name)
 endfunction()
 sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
 sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp
-                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
+                       ${PROJECT_SOURCE_DIR}/cli/key_wait.cpp)
 sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
-                       ${PROJECT_SOURCE_DIR}/cli/window_wait.cpp)
+                       ${PROJECT_SOURCE_DIR}/cli/key_wait.cpp)
 target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
 foreach(exe sidehush_faults sidehush-silence-left_faults)
   add_executable(${exe} win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
@@ -88,6 +96,7 @@ target_sources(sidehush-silence-left_faults PRIVATE $<TARGET_OBJECTS:sidehush_fa
 
 sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
                    ${reference_args} --win-launcher $<TARGET_FILE:win_launch>
+                   --file-manager $<TARGET_FILE:file_manager>
                    --faults-exe $<TARGET_FILE:sidehush_faults>
                    --drop-faults-exe $<TARGET_FILE:sidehush-silence-left_faults>
                    --zip-build ${CMAKE_BINARY_DIR} --cmake ${CMAKE_COMMAND}
@@ -111,7 +120,7 @@ set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${
 # cpack packs them, and run with the awkward names Explorer hands them. A
 # key waiting in the console's input buffer before the targets' final wait
 # is put there by win/key_wait_test.cpp.
-add_executable(key_wait_test win/key_wait_test.cpp ${PROJECT_SOURCE_DIR}/host/drop_windows.cpp)
+add_executable(key_wait_test win/key_wait_test.cpp ${PROJECT_SOURCE_DIR}/host/desktop_windows.cpp)
 target_include_directories(key_wait_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(key_wait_test PRIVATE -municode)
 target_link_options(key_wait_test PRIVATE -municode)

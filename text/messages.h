@@ -200,7 +200,7 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
 
 // sidehush.exe started by Explorer (double-clicked, or given files dropped
 // on it): it converts nothing and says where the files go.
-#define MSG_EXPLORER_START \
+#define MSG_FILE_MANAGER_START \
     "sidehush.exe \202\315\203R\203}\203\223\203h\203v\203\215\203\223\203v\203g\202\251\202\347\216g\202\244\203v\203\215\203O\203\211\203\200\202\305\202\267. \203t\203@\203C\203\213\202\315\211\275\202\340\225\317\202\246\202\304\202\242\202\334\202\271\202\361.\n" \
     "\203X\203e\203\214\203I wav \203t\203@\203C\203\213\202\315\216\237\202\314\203A\203C\203R\203\223\202\326\203h\203\211\203b\203O&\203h\203\215\203b\203v\202\265\202\304\202\255\202\276\202\263\202\242.\n" \
     "  \215\266\203`\203\203\203\223\203l\203\213\202\360\217\301\202\267\202\310\202\347 sidehush-silence-left.exe\n" \
@@ -268,7 +268,7 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "  %s\n", \
     "  %s\n"
 
-#define MSG_DROP_KEY_WAIT \
+#define MSG_KEY_WAIT \
     "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
     "何かキーを押すと終了します.\n"
 
@@ -310,7 +310,7 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_SAME_FILE_UNKNOWN) \
     F(MSG_INPUT_CHANGED) \
     F(MSG_STDOUT_WRITE_FAILED) \
-    F(MSG_EXPLORER_START) \
+    F(MSG_FILE_MANAGER_START) \
     F(MSG_DROP_USAGE_LEFT) \
     F(MSG_DROP_USAGE_RIGHT) \
     F(MSG_DROP_EXISTS) \
@@ -322,6 +322,6 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_DROP_FAILED_HEADING) \
     F(MSG_DROP_SKIPPED_HEADING) \
     F(MSG_DROP_LISTED_FILE) \
-    F(MSG_DROP_KEY_WAIT)
+    F(MSG_KEY_WAIT)
 
 #endif

@@ -60,9 +60,14 @@ class Start:
     logging the calls (win_fault, a WinFault: the Windows side of trace),
     through the launcher with its switches (launch, a list, [] for none:
     "--hold-for-writing NAME"; the command line's {U+XXXX} stand for that
-    UTF-16 unit), by a parent process whose image has the file name parent
-    (the launcher copied into the row's folder under that name:
-    "explorer.exe" stands for Explorer), with the standard descriptors
+    UTF-16 unit), by a file manager whose image has the file name parent
+    (tests/win/file_manager.cpp, a window program, copied into the row's
+    folder under that name: it starts the tool in a console of its own,
+    presses a key once the tool waits, and passes on the console's screen
+    as its standard output; launch then holds its switches, "--capture"
+    for a program that reads the tool's output through pipes), through
+    cmd.exe /s /c (cmd: as a command prompt or a script runs it; with a
+    parent, in the file manager's console), with the standard descriptors
     named in wine_closed closed as wine itself is started (wine then makes
     handles of its own), or a drop target of the zip instead of the tool
     (drop, a Drop). key, a harness.Key: pressed on standard input once its
@@ -77,6 +82,7 @@ class Start:
     win_fault: "WinFault" = None
     launch: list = None
     parent: str = None
+    cmd: bool = False
     wine_closed: str = ""
     drop: "Drop" = None
     key: "Key" = None
@@ -90,7 +96,7 @@ class Start:
             return WINDOWS, "the Windows calls' stand-ins"
         if self.drop:
             return WINDOWS, "the Windows zip's drop targets"
-        if self.launch is not None or self.parent or self.wine_closed:
+        if self.launch is not None or self.parent or self.cmd or self.wine_closed:
             return WINDOWS, "a Windows program's start"
         return None
 

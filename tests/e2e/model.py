@@ -60,7 +60,7 @@ TEXTS = {
     "read failed": "{name} を読み込めません.\n",
     "stdout write failed": "標準出力に書き込めません.\n",
     # sidehush.exe started by Explorer: it converts nothing.
-    "explorer start": ("sidehush.exe はコマンドプロンプトから使うプログラムです. "
+    "file manager start": ("sidehush.exe はコマンドプロンプトから使うプログラムです. "
                        "ファイルは何も変えていません.\n"
                        "ステレオ wav ファイルは次のアイコンへドラッグ&ドロップしてください.\n"
                        "  左チャンネルを消すなら sidehush-silence-left.exe\n"
@@ -85,7 +85,7 @@ TEXTS = {
     "drop failed heading": "失敗したファイル:\n",
     "drop skipped heading": "スキップしたファイル:\n",
     "drop listed file": "  {name}\n",
-    "drop key wait": "何かキーを押すと終了します.\n",
+    "key wait": "何かキーを押すと終了します.\n",
 }
 
 # The six lines of the format record, in the order the report prints them.

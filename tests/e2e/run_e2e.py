@@ -5,7 +5,7 @@ exit status and the output file. The rows are in rows/, one module a topic;
 what they expect is built with model.py; a row is a case.Case.
 
 Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
-                  [--win-launcher PATH] [--faults-exe PATH] [--drop-faults-exe PATH]
+                  [--win-launcher PATH] [--file-manager PATH] [--faults-exe PATH] [--drop-faults-exe PATH]
                   [--zip-build DIR [--cmake PATH]] [--key-wait-exe PATH]
                   [--locale-path DIR] [--topic NAME] [--runnable-here | --skipped-here]
                   [--require] [--skip-status N] [--only TEXT] [--list-topics]
@@ -20,7 +20,12 @@ Usage: run_e2e.py --exe PATH [--launcher CMD] [--windows] [--reference PATH]
               Windows: the program that starts the executable as another
               Windows program would, without some of its standard handles,
               or holding a file open (tests/win/win_launch.cpp); on Linux
-              the rows without standard streams close descriptors instead
+              the rows without standard streams close descriptors instead;
+              on Windows the rows on a terminal start the executable through
+              it too, sharing its console as a command prompt shares its own
+  --file-manager
+              Windows: a file manager's stand-in (tests/win/file_manager.cpp),
+              which starts the executable in a console of its own
   --faults-exe
               Windows: sidehush_faults.exe, the tool with stand-ins for the
               host's Windows calls (tests/win/fault_shim.cpp), which the rows
@@ -111,6 +116,7 @@ class Here:
         self.windows = args.windows
         self.launcher = shlex.split(args.launcher)
         self.win_launcher = os.path.abspath(args.win_launcher) if args.win_launcher else None
+        self.file_manager = os.path.abspath(args.file_manager) if args.file_manager else None
         self.faults_exe = os.path.abspath(args.faults_exe) if args.faults_exe else None
         self.drop_faults_exe = (os.path.abspath(args.drop_faults_exe) if args.drop_faults_exe
                                 else None)
@@ -141,9 +147,11 @@ class Here:
             unusable = self.strace_unusable()
             if unusable:
                 return MISSING, unusable
-        if (start.missing or start.launch is not None or start.parent) and self.windows \
-                and not self.win_launcher:
+        if (start.missing or start.launch is not None or start.terminal) and self.windows \
+                and not start.parent and not self.win_launcher:
             return MISSING, "--win-launcher (tests/win/win_launch.cpp)"
+        if start.parent and self.windows and not self.file_manager:
+            return MISSING, "--file-manager (tests/win/file_manager.cpp)"
         if start.win_fault and not start.win_fault.drop and not self.faults_exe:
             return MISSING, "--faults-exe (sidehush_faults.exe, tests/win/fault_shim.cpp)"
         if start.win_fault and start.win_fault.drop and not self.drop_faults_exe:
@@ -360,21 +368,29 @@ def shell_wrap(case):
 
 def windows_command(case, here, tmp, exe, args):
     """The command under wine, and what the child does before it starts:
-    started as another Windows program starts it (the launcher, without
-    the handles missing names, copied under the parent's name where the
-    row gives one) or by wine itself (with the descriptors wine_closed
-    names closed)."""
+    started by a file manager (its stand-in copied under the parent's
+    name), as another Windows program starts it (the launcher, without the
+    handles missing names), through cmd.exe, or by wine itself (with the
+    descriptors wine_closed names closed). Under wine a program run on a
+    terminal owns its console alone, as one a file manager starts does: a
+    row on a terminal starts the tool through the launcher, whose console
+    it then shares, as it shares a command prompt's."""
     start = case.start
-    if start.missing or start.launch is not None or start.parent:
+    line = windows_command_line(exe, args)
+    if start.cmd:
+        line = 'cmd.exe /s /c "%s"' % line
+    closer = descriptors_closer(start.wine_closed)
+    if start.parent:
+        manager = os.path.join(tmp, start.parent)
+        shutil.copyfile(here.file_manager, manager)
+        return here.launcher + [manager] + list(start.launch or []) + [line], closer
+    if start.missing or start.launch is not None or start.terminal:
         switches = ((["--without", start.missing] if start.missing else [])
                     + list(start.launch or []))
-        launcher = here.win_launcher
-        if start.parent:
-            launcher = os.path.join(tmp, start.parent)
-            shutil.copyfile(here.win_launcher, launcher)
-        return (here.launcher + [launcher] + switches
-                + [windows_command_line(exe, args)], descriptors_closer(start.wine_closed))
-    return here.launcher + [exe] + args, descriptors_closer(start.wine_closed)
+        return here.launcher + [here.win_launcher] + switches + [line], closer
+    if start.cmd:
+        return here.launcher + ["cmd.exe", "/s", "/c", '"%s"' % windows_command_line(exe, args)], closer
+    return here.launcher + [exe] + args, closer
 
 
 def drop_run(drop, here, tmp, args, folder, env):
@@ -710,6 +726,7 @@ def main():
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--reference", default=None)
     parser.add_argument("--win-launcher", default=None)
+    parser.add_argument("--file-manager", default=None)
     parser.add_argument("--faults-exe", default=None)
     parser.add_argument("--drop-faults-exe", default=None)
     parser.add_argument("--zip-build", default=None)

@@ -7,7 +7,7 @@
 // terminal early are not in that buffer yet. This program puts one there
 // itself (WriteConsoleInputW), as a key pressed early would be, checks that
 // it is there, prints "ready" and calls the targets' own wait
-// (host/drop_windows.cpp), which must discard it and wait for the next key,
+// (host/desktop_windows.cpp), which must discard it and wait for the next key,
 // and give the console back in the input mode it found (line input and
 // echo, for whatever runs in that console next); then prints "done", or
 // the two modes when they differ. Exit status 0; 3 when the key could not
@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-#include "host/drop_windows.h"
+#include "host/desktop_windows.h"
 
 int wmain()
 {
@@ -41,7 +41,7 @@ int wmain()
     DWORD before = 0;
     DWORD after = 0;
     GetConsoleMode(in, &before);
-    dropKeyWait();
+    keyRead();
     GetConsoleMode(in, &after);
     if (after != before) {
         std::printf("console input mode %#lx after the wait, %#lx before\n",

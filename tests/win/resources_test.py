@@ -2,7 +2,7 @@
 """The Windows programs' resources, read out of the built executables as
 Explorer reads them: each holds version information with the project's
 version and its own Japanese description (the Properties dialog's Details
-tab), and the two drop targets hold icons, each its own.
+tab), and an icon of its own.
 
     resources_test.py --version X.Y.Z --licence LICENSE --exe-dir DIR
 
@@ -22,7 +22,6 @@ DESCRIPTIONS = {
     "sidehush-silence-left.exe": "ドロップした WAV ファイルの左チャンネルを無音にする",
     "sidehush-silence-right.exe": "ドロップした WAV ファイルの右チャンネルを無音にする",
 }
-DROP_TARGETS = ("sidehush-silence-left.exe", "sidehush-silence-right.exe")
 
 
 def resource_tree(image):
@@ -127,12 +126,13 @@ def problems(exe_dir, version, licence):
         if fixed != numbers:
             found.append("%s: fixed file version %r, want %r" % (exe, fixed, numbers))
         icons[exe] = icon_images(tree)
-        has_group = RT_GROUP_ICON in tree
-        if exe in DROP_TARGETS and not (has_group and icons[exe]):
+        if not (RT_GROUP_ICON in tree and icons[exe]):
             found.append("%s: no icon" % exe)
-    left, right = (icons.get(exe) for exe in DROP_TARGETS)
-    if left and right and any(a == b for a, b in zip(left, right)):
-        found.append("the two drop targets' icons share an image")
+    programs = list(icons)
+    for i, one in enumerate(programs):
+        for other in programs[i + 1:]:
+            if any(a == b for a, b in zip(icons[one], icons[other])):
+                found.append("%s and %s: their icons share an image" % (one, other))
     return found
 
 

@@ -2,8 +2,8 @@
 rows() returns its rows, built when asked. A new row goes into the module
 of its topic; a new topic is a module here and a line in TOPICS (each topic
 is its own ctest test)."""
-from rows import (chunk_walk, conversion, drop_targets, drop_zip, explorer, input_file,
-                  malformed, names, output_file, refusals, std_streams, terminal, usage)
+from rows import (chunk_walk, conversion, drop_targets, drop_zip, file_manager,
+                  input_file, malformed, names, output_file, refusals, std_streams, terminal, usage)
 
 TOPICS = {
     "usage": usage,
@@ -18,7 +18,7 @@ TOPICS = {
     "terminal": terminal,
     "drop_targets": drop_targets,
     "drop_zip": drop_zip,
-    "explorer": explorer,
+    "file_manager": file_manager,
 }
 
 

@@ -26,7 +26,7 @@ def drop_end(converted=0, skipped=(), failed=()):
     for heading, names in (("drop skipped heading", skipped), ("drop failed heading", failed)):
         if names:
             out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
-    return out + text("drop key wait")
+    return out + text("key wait")
 
 
 def failed_drop(name, fault, stderr, logged=(), end=None, report=REPORT, **expected):
@@ -127,7 +127,7 @@ def rows():
         # the Windows host's table holds: the files brought were not
         # converted, so the usage, the key, and -1.
         Case("drop: more names than the host's table holds: the usage, -1", [],
-             stdout=text("drop key wait"), stderr=text("drop usage L"), status=255,
+             stdout=text("key wait"), stderr=text("drop usage L"), status=255,
              start=Start(win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"],
                                             drop=True))),
     ]

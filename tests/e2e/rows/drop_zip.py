@@ -47,7 +47,7 @@ def output_name(name, kept):
 def key_wait(form=None, wait=True):
     """The targets' final wait answered: on a pipe a line, on a console one
     key, which is not echoed; with wait, the target must wait for it."""
-    prompt = text("drop key wait", *([form] if form else [])).rstrip(b"\n")
+    prompt = text("key wait", *([form] if form else [])).rstrip(b"\n")
     return Key(prompt, b"x" if form else b"\n", KEY_WAIT_SECONDS if wait else None)
 
 
@@ -201,7 +201,7 @@ def drop_row(label, target, items, must_wait=False, alone=False):
     out += (text("drop summary", converted=len(counted[CONVERTED]),
                  skipped=len(counted[SKIPPED]), failed=len(counted[FAILED]))
             + listed("drop skipped heading", counted[SKIPPED])
-            + listed("drop failed heading", counted[FAILED]) + text("drop key wait"))
+            + listed("drop failed heading", counted[FAILED]) + text("key wait"))
     after = dict(files, **{name: data for name, (_, data, _) in outputs.items()})
     return Case(label, [dropped(i) for i in items], files,
                 setup=make_folders(folders) if folders else None,
@@ -297,7 +297,7 @@ def usage_rows():
     nothing failed, status 0."""
     return [Case("no names (a double click): %s" % target, [],
                  start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=True))),
-                 stdout=text("drop key wait"), stderr=text("drop usage " + SIDES[target][0]),
+                 stdout=text("key wait"), stderr=text("drop usage " + SIDES[target][0]),
                  status=0, output=NOT_LOOKED_AT, folder={})
             for target in (LEFT, RIGHT)]
 
@@ -315,7 +315,7 @@ def console_row():
               + text("drop exists", U8, name=u8(done_path[:-4] + "-right-only.wav"))
               + text("drop summary", U8, converted=1, skipped=1, failed=0)
               + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done_path))
-              + text("drop key wait", U8))
+              + text("key wait", U8))
     files = {music: input_file(1), done: input_file(2),
              output_name(done, "right"): b"an earlier take"}
     out = output_name(music, "right")
