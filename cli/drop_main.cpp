@@ -10,6 +10,7 @@
 #include "cli/key_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
+#include "host/failure.h"
 #include "host/file_io.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
@@ -87,74 +88,164 @@ bool outputNameMake(const char* input, char* out, std::size_t capacity)
     return outputNameFits(out);
 }
 
-// A file under the output's name is left as it is, and its input skipped.
-DropOutcome outputExistsSkip(const TextStreams& text, const char* output)
+// What became of one dropped file, and why, when it failed.
+struct DropResult {
+    DropOutcome outcome;
+    Failure failure;
+};
+
+// A failure's line: the name, and the reason in plain words.
+void reasonPrint(const TextSink& out, Failure why)
 {
-    messagePrint(text.err, MSG_DROP_EXISTS, messageName(text.err, output));
-    return DropOutcome::skipped;
+    switch (why) {
+    case Failure::notWav: messagePrint(out, MSG_REASON_NOT_WAV); return;
+    case Failure::notStereo: messagePrint(out, MSG_REASON_NOT_STEREO); return;
+    case Failure::sampleSize: messagePrint(out, MSG_REASON_SAMPLE_SIZE); return;
+    case Failure::compressed: messagePrint(out, MSG_REASON_COMPRESSED); return;
+    case Failure::inUse: messagePrint(out, MSG_REASON_IN_USE); return;
+    case Failure::notWritable: messagePrint(out, MSG_REASON_NOT_WRITABLE); return;
+    case Failure::nameTooLong: messagePrint(out, MSG_REASON_NAME_TOO_LONG); return;
+    case Failure::cutShort: messagePrint(out, MSG_REASON_CUT_SHORT); return;
+    case Failure::diskFull: messagePrint(out, MSG_REASON_DISK_FULL); return;
+    case Failure::unreadable: messagePrint(out, MSG_REASON_UNREADABLE); return;
+    case Failure::none:
+    case Failure::other: messagePrint(out, MSG_REASON_OTHER); return;
+    }
 }
 
-// One dropped file: converted, skipped or failed, each failure reported
-// once, by the stage that meets it. The output's name is looked up before
-// anything is printed for the file, so a skipped one gets one line and no
-// report; a file that comes to stand there later is found by the
-// conversion's end, which never replaces it.
-DropOutcome dropOne(const TextStreams& text, const char* input)
+DropResult failed(const TextStreams& text, const char* input, Failure why)
+{
+    messagePrint(text.out, MSG_DROP_FAILED, messageName(text.out, input));
+    reasonPrint(text.out, why);
+    return {DropOutcome::failed, why};
+}
+
+DropResult skipped()
+{
+    return {DropOutcome::skipped, Failure::none};
+}
+
+// One dropped file: one line for it, converted (into which file), skipped
+// (and why) or failed (after the failure's own message, with its reason).
+// The output's name is looked up before anything is printed for the file;
+// a file that comes to stand there later is found by the conversion's end,
+// which never replaces it.
+DropResult dropOne(const TextStreams& text, const char* input)
 {
     if (targetOutputNamed(input)) {
-        messagePrint(text.err, MSG_DROP_ALREADY_CONVERTED, messageName(text.err, input));
-        return DropOutcome::skipped;
+        messagePrint(text.out, MSG_DROP_ALREADY_CONVERTED, messageName(text.out, input));
+        return skipped();
     }
     char output[kWinPathBytes];
-    if (!outputNameMake(input, output, sizeof output)) {
-        messagePrint(text.err, MSG_DROP_TOO_LONG, messageName(text.err, input));
-        return DropOutcome::failed;
-    }
+    if (!outputNameMake(input, output, sizeof output))
+        return failed(text, input, Failure::nameTooLong);
+    const char* shownInput = messageName(text.out, input);
+    const char* shownOutput = messageName(text.out, output);
     switch (outputNameUse(output)) {
     case NameUse::taken:
-        return outputExistsSkip(text, output);
+        messagePrint(text.out, MSG_DROP_EXISTS, shownInput, shownOutput);
+        return skipped();
     case NameUse::unknown:
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
-        return DropOutcome::failed;
+        return failed(text, input, Failure::other);
     case NameUse::free:
         break;
     }
     const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel, true};
     WavInfo info;
-    switch (wavConversionRun(text, request, &info)) {
+    const ConversionEnd end = wavConversionRun(text, request, &info);
+    shownInput = messageName(text.out, input);
+    shownOutput = messageName(text.out, output);
+    switch (end.output) {
     case OutputEnd::written:
         if (info.headerUnfinished)
-            messagePrint(text.out, MSG_DROP_UNFINISHED, messageName(text.out, input),
-                         messageName(text.out, output));
-        return DropOutcome::converted;
+            messagePrint(text.out, MSG_DROP_UNFINISHED, shownInput, shownOutput);
+        else
+            messagePrint(text.out, MSG_DROP_CONVERTED, shownInput, shownOutput);
+        return {DropOutcome::converted, Failure::none};
     case OutputEnd::nameTaken:
-        return outputExistsSkip(text, output);
+        messagePrint(text.out, MSG_DROP_EXISTS, shownInput, shownOutput);
+        return skipped();
     case OutputEnd::busy:
-        messagePrint(text.err, MSG_DROP_BUSY, messageName(text.err, input),
-                     messageName(text.err, output));
-        return DropOutcome::skipped;
+        messagePrint(text.out, MSG_DROP_BUSY, shownInput, shownOutput);
+        return skipped();
     case OutputEnd::failed:
         break;
     }
-    return DropOutcome::failed;
+    return failed(text, input, end.failure);
 }
 
-// The dropped files that were skipped, or those that failed, under their
-// heading; nothing when there are none.
-void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* outcomes,
-                      int count, DropOutcome listed)
+// The names of the files skipped, or of those that failed with their
+// reasons, for the lists after the summary: as many as the room holds in
+// the order they came, the others counted.
+struct NameList {
+    char bytes[64 * 1024];  // each: the reason, the name, its NUL
+    std::size_t used;
+    int kept;
+    int leftOut;
+};
+
+void nameListAdd(NameList* list, const char* name, Failure why)
 {
-    bool headed = false;
-    for (int i = 0; i < count; ++i) {
-        if (outcomes[i] != listed)
-            continue;
-        if (!headed && listed == DropOutcome::failed)
-            messagePrint(text.out, MSG_DROP_FAILED_HEADING);
-        else if (!headed)
-            messagePrint(text.out, MSG_DROP_SKIPPED_HEADING);
-        headed = true;
-        messagePrint(text.out, MSG_DROP_LISTED_FILE, messageName(text.out, names[i]));
+    const std::size_t length = std::strlen(name) + 1;
+    if (1 + length > sizeof list->bytes - list->used) {
+        ++list->leftOut;
+        return;
     }
+    list->bytes[list->used] = static_cast<char>(why);
+    std::memcpy(list->bytes + list->used + 1, name, length);
+    list->used += 1 + length;
+    ++list->kept;
+}
+
+// The list under its heading, each failure with its reason; nothing when it
+// is empty.
+void nameListPrint(const TextSink& out, const NameList& list, const char* headingShiftJis,
+                   const char* headingUtf8)
+{
+    if (list.kept + list.leftOut == 0)
+        return;
+    messagePrint(out, headingShiftJis, headingUtf8);
+    for (std::size_t at = 0; at < list.used;) {
+        const auto why = static_cast<Failure>(list.bytes[at]);
+        const char* name = list.bytes + at + 1;
+        if (why == Failure::none) {
+            messagePrint(out, MSG_DROP_LISTED_FILE, messageName(out, name));
+        } else {
+            messagePrint(out, MSG_DROP_LISTED_FAILED, messageName(out, name));
+            reasonPrint(out, why);
+        }
+        at += 2 + std::strlen(name);
+    }
+    if (list.leftOut > 0)
+        messagePrint(out, MSG_DROP_LIST_LEFT_OUT, list.leftOut);
+}
+
+// What a drop came to: the counts, and the lists.
+struct DropTally {
+    int counts[3];
+    NameList skipped;
+    NameList failed;
+};
+
+void tallyAdd(DropTally* tally, const char* name, DropResult result)
+{
+    ++tally->counts[static_cast<int>(result.outcome)];
+    if (result.outcome == DropOutcome::skipped)
+        nameListAdd(&tally->skipped, name, Failure::none);
+    else if (result.outcome == DropOutcome::failed)
+        nameListAdd(&tally->failed, name, result.failure);
+}
+
+// The summary line, the skipped files, then, right above the key prompt,
+// the failed ones with their reasons, which the user must act on.
+void tallyPrint(const TextSink& out, const DropTally& tally)
+{
+    messagePrint(out, MSG_DROP_SUMMARY, tally.counts[static_cast<int>(DropOutcome::converted)],
+                 tally.counts[static_cast<int>(DropOutcome::skipped)],
+                 tally.counts[static_cast<int>(DropOutcome::failed)]);
+    nameListPrint(out, tally.skipped, MSG_DROP_SKIPPED_HEADING);
+    nameListPrint(out, tally.failed, MSG_DROP_FAILED_HEADING);
 }
 
 // The run: every name given, the summary and the lists, the key; the exit
@@ -164,31 +255,23 @@ void outcomeListPrint(const TextStreams& text, char** names, const DropOutcome* 
 // command line too long to hold brought files that were not converted: -1.
 int dropRun(int argc, char** argv)
 {
-    const TextStreams text = processStart();
+    TextStreams text = processStart();
     if (argv == nullptr || argc < 2) {
         messagePrint(text.err, MSG_DROP_USAGE);
         keyWait(text);
         return argc < 2 ? 0 : -1;
     }
-    char** names = argv + 1;
-    const int count = argc - 1;
-    DropOutcome outcomes[kHostArgsMost];
-    int counts[3] = {0, 0, 0};
-    for (int i = 0; i < count; ++i) {
-        outcomes[i] = dropOne(text, names[i]);
-        ++counts[static_cast<int>(outcomes[i])];
-        // Each file's report ahead of the next file's messages, should both
-        // streams go to one place.
+    text.report.stream = nullptr;  // one line a file instead
+    DropTally tally = {};
+    for (int i = 1; i < argc; ++i) {
+        tallyAdd(&tally, argv[i], dropOne(text, argv[i]));
+        // Each file's lines ahead of the next file's, should both streams
+        // go to one place.
         std::fflush(stdout);
     }
-    const int converted = counts[static_cast<int>(DropOutcome::converted)];
-    const int skipped = counts[static_cast<int>(DropOutcome::skipped)];
-    const int failed = counts[static_cast<int>(DropOutcome::failed)];
-    messagePrint(text.out, MSG_DROP_SUMMARY, converted, skipped, failed);
-    outcomeListPrint(text, names, outcomes, count, DropOutcome::skipped);
-    outcomeListPrint(text, names, outcomes, count, DropOutcome::failed);
+    tallyPrint(text.out, tally);
     keyWait(text);
-    return failed == 0 ? 0 : -1;
+    return tally.counts[static_cast<int>(DropOutcome::failed)] == 0 ? 0 : -1;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ int sidehushRun(int argc, char** argv)
         return -1;
     }
     WavInfo info;
-    if (wavConversionRun(text, request, &info) != OutputEnd::written)
+    if (wavConversionRun(text, request, &info).output != OutputEnd::written)
         return -1;
     return reportFinish(text);
 }

@@ -4,21 +4,22 @@
 #include "text/messages.h"
 #include "wav/wav_reader.h"
 
-OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
-                           WavInfo* info)
+ConversionEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
+                               WavInfo* info)
 {
     if (request.channel == Channel::right)
-        messagePrint(text.out, MSG_SILENCE_RIGHT);
+        messagePrint(text.report, MSG_SILENCE_RIGHT);
     else
-        messagePrint(text.out, MSG_SILENCE_LEFT);
+        messagePrint(text.report, MSG_SILENCE_LEFT);
     *info = {};
-    if (wavHeaderRead(text, request.inputPath, info) != 0)
-        return OutputEnd::failed;
+    const Failure read = wavHeaderRead(text, request.inputPath, info);
+    if (read != Failure::none)
+        return {OutputEnd::failed, read};
     if (request.unfinishedHeaderCompleted && wavHeaderUnfinished(*info))
         *info = wavUnfinishedHeaderCompleted(*info);
-    const OutputEnd end = wavConvert(text, request, *info);
-    if (end == OutputEnd::written)
-        messagePrint(text.out, MSG_CONVERTED, messageName(text.out, request.inputPath),
-                     messageName(text.out, request.outputPath));
+    const ConversionEnd end = wavConvert(text, request, *info);
+    if (end.output == OutputEnd::written)
+        messagePrint(text.report, MSG_CONVERTED, messageName(text.report, request.inputPath),
+                     messageName(text.report, request.outputPath));
     return end;
 }

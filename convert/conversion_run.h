@@ -1,7 +1,7 @@
 // One conversion from start to end, as every entry runs it (sidehush on the
 // command line, each drop target for each dropped file): the channel
 // announced, the input's header read and reported, the output written, the
-// closing line.
+// closing line; all but the failures on text.report.
 #ifndef SIDEHUSH_CONVERT_CONVERSION_RUN_H
 #define SIDEHUSH_CONVERT_CONVERSION_RUN_H
 
@@ -12,7 +12,7 @@
 // format record cut short, which fails without a word); nameTaken and
 // busy, unreported, as wavConvert gives them.
 // *info is what the header read found, as the conversion used it.
-OutputEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
-                           WavInfo* info);
+ConversionEnd wavConversionRun(const TextStreams& text, const ConversionRequest& request,
+                               WavInfo* info);
 
 #endif

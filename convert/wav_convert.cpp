@@ -1,6 +1,7 @@
 #include "convert/wav_convert.h"
 
 #include "convert/frame_copy.h"
+#include "host/failure.h"
 #include "host/file_io.h"
 #include "text/messages.h"
 #include "wav/wav_layout.h"
@@ -63,39 +64,59 @@ void outputOpenFailureReport(const TextStreams& text, OutputOpen opened, const c
 
 namespace {
 
-// Opens the input again for the copy, or reports why not: it cannot be
-// opened, or it is not the file whose header was read as it was then (an
-// editor that saves by writing a new file and renaming it replaces it).
-std::FILE* inputReopen(const TextStreams& text, const char* inputPath, const WavInfo& info)
+// Opens the input again for the copy into *in, or reports why not: it
+// cannot be opened, or it is not the file whose header was read as it was
+// then (an editor that saves by writing a new file and renaming it
+// replaces it).
+Failure inputReopen(const TextStreams& text, const char* inputPath, const WavInfo& info,
+                    std::FILE** in)
 {
     FileIdentity now;
-    std::FILE* in = inputFileOpen(inputPath, &now);
-    if (in == nullptr) {
+    *in = inputFileOpen(inputPath, &now);
+    if (*in == nullptr) {
+        const Failure why = inputFailureOfSystem();
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, inputPath));
-        return nullptr;
+        return why;
     }
     if (!fileUnchanged(info.file, now)) {
-        std::fclose(in);
+        std::fclose(*in);
         messagePrint(text.err, MSG_INPUT_CHANGED, messageName(text.err, inputPath));
-        return nullptr;
+        return Failure::inUse;
     }
-    return in;
+    return Failure::none;
+}
+
+// Why the copy stopped: the output's write failed, the input's read, or the
+// input ended before its declared samples.
+Failure copyFailure(std::FILE* in, std::FILE* out)
+{
+    if (std::ferror(out))
+        return outputFailureOfSystem();
+    return std::ferror(in) ? Failure::unreadable : Failure::cutShort;
+}
+
+// The failure's end, reported.
+ConversionEnd failed(Failure why)
+{
+    return {OutputEnd::failed, why};
 }
 
 }  // namespace
 
-OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
-                     const WavInfo& info)
+ConversionEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
+                         const WavInfo& info)
 {
     // The output is emptied only once it is known not to be the input:
     // were it the input, the samples would be gone before they are read.
     OutputFile output;
     const OutputOpen opened = outputFileOpen(request.outputPath, request.mode, info.file, &output);
     if (opened == OutputOpen::busy)
-        return OutputEnd::busy;
+        return {OutputEnd::busy, Failure::none};
     if (opened != OutputOpen::opened) {
+        const Failure why =
+            opened == OutputOpen::failed ? outputFailureOfSystem() : Failure::other;
         outputOpenFailureReport(text, opened, request.outputPath);
-        return OutputEnd::failed;
+        return failed(why);
     }
     outputBufferingSet(output.stream, wavWholeFrameDataSize(info));
     // Judged by the position alone: a FIFO or a pipe has none, its reader
@@ -106,22 +127,26 @@ OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
     if (!headerPositionRight(wavHeaderWrite(output.stream, info))) {
         messagePrint(text.err, MSG_HEADER_WRITE_FAILED, messageName(text.err, request.outputPath));
         outputFileDiscard(output);
-        return OutputEnd::failed;
+        return failed(Failure::other);
     }
-    std::FILE* in = inputReopen(text, request.inputPath, info);
-    if (in == nullptr) {
+    std::FILE* in = nullptr;
+    const Failure reopened = inputReopen(text, request.inputPath, info, &in);
+    if (reopened != Failure::none) {
         outputFileDiscard(output);
-        return OutputEnd::failed;
+        return failed(reopened);
     }
     const int copied = wavDataWrite(in, output.stream, info, request.channel);
+    const Failure why = copied != 0 ? copyFailure(in, output.stream) : Failure::none;
     std::fclose(in);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
         outputFileDiscard(output);  // one failure, one report
-        return OutputEnd::failed;
+        return failed(why);
     }
     const OutputEnd end = outputFileClose(output);
-    if (end == OutputEnd::failed)
-        messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, request.outputPath));
-    return end;
+    if (end != OutputEnd::failed)
+        return {end, Failure::none};
+    const Failure closeWhy = outputFailureOfSystem();
+    messagePrint(text.err, MSG_OUTPUT_WRITE_FAILED, messageName(text.err, request.outputPath));
+    return failed(closeWhy);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/failure.h"
 #include "host/file_io.h"
 #include "host/text_out.h"
 #include "wav/wav_reader.h"
@@ -27,11 +28,17 @@ struct ConversionRequest {
 // afterwards: 44 in a file, 0 on a device that keeps none, -1 on a pipe.
 std::int64_t wavHeaderWrite(std::FILE* out, const WavInfo& info);
 
+// What a conversion came to: the output's end and, when it failed, why.
+struct ConversionEnd {
+    OutputEnd output;
+    Failure failure;  // none unless output is failed
+};
+
 // Converts the request's input, whose header the reader found as info,
 // after checking that the file it opens again is that one, unchanged.
 // failed after reporting the failure on text.err; nameTaken and busy,
 // unreported, as outputFileClose and outputFileOpen give them.
-OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
-                     const WavInfo& info);
+ConversionEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
+                         const WavInfo& info);
 
 #endif

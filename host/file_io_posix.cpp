@@ -3,6 +3,8 @@
 // descriptor that is then used.
 #include "host/file_io_host.h"
 
+#include "host/failure.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +39,42 @@ bool nameIsLink(const char* path)
 }
 
 }  // namespace
+
+namespace {
+
+// What errno means for either file; fallback for the rest.
+Failure failureOfErrno(Failure denied, Failure fallback)
+{
+    switch (errno) {
+    case EBUSY:
+    case ETXTBSY:
+        return Failure::inUse;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Failure::diskFull;
+    case ENAMETOOLONG:
+        return Failure::nameTooLong;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return denied;
+    default:
+        return fallback;
+    }
+}
+
+}  // namespace
+
+Failure inputFailureOfSystem()
+{
+    return failureOfErrno(Failure::unreadable, Failure::unreadable);
+}
+
+Failure outputFailureOfSystem()
+{
+    return failureOfErrno(Failure::notWritable, Failure::other);
+}
 
 // Chunks can lie beyond 2 and 4 GiB: on a 32-bit host fseeko and ftello
 // reach them only with the 64-bit off_t that _FILE_OFFSET_BITS=64 selects

@@ -4,6 +4,8 @@
 // from the handle that is then used, and the handle becomes a C stream.
 #include "host/file_io_host.h"
 
+#include "host/failure.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -113,6 +115,42 @@ OutputOpen newFileCheck(HANDLE h, const FileIdentity& input, std::FILE** stream)
 }
 
 }  // namespace
+
+namespace {
+
+// What the last error means for either file (the C runtime's writes leave
+// WriteFile's); fallback for the rest.
+Failure failureOfLastError(Failure denied, Failure fallback)
+{
+    switch (GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return Failure::inUse;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return Failure::diskFull;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return Failure::nameTooLong;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return denied;
+    default:
+        return fallback;
+    }
+}
+
+}  // namespace
+
+Failure inputFailureOfSystem()
+{
+    return failureOfLastError(Failure::unreadable, Failure::unreadable);
+}
+
+Failure outputFailureOfSystem()
+{
+    return failureOfLastError(Failure::notWritable, Failure::other);
+}
 
 int fileSeek(std::FILE* stream, std::int64_t position)
 {
@@ -300,13 +338,20 @@ OutputOpen temporaryOpen(const FileIdentity& input, OutputFile* output)
     if (!temporaryNameMake(output->name, output->temporaryName, sizeof output->temporaryName))
         return OutputOpen::failed;
     HANDLE h = newFileCreate(output->temporaryName);
+    const DWORD createError = GetLastError();
     if (h == INVALID_HANDLE_VALUE && leftoverRemove(output->temporaryName))
         h = newFileCreate(output->temporaryName);
-    if (h == INVALID_HANDLE_VALUE)
-        return nameListed(output->temporaryName) ? OutputOpen::busy : OutputOpen::failed;
+    if (h == INVALID_HANDLE_VALUE) {
+        if (nameListed(output->temporaryName))
+            return OutputOpen::busy;
+        SetLastError(createError);  // why the temporary could not be made
+        return OutputOpen::failed;
+    }
     if (!deletionMark(h, true)) {
+        const DWORD markError = GetLastError();
         CloseHandle(h);
         temporaryRemoveByName(output->temporaryName);
+        SetLastError(markError);
         return OutputOpen::failed;
     }
     return newFileCheck(h, input, &output->stream);
@@ -328,7 +373,9 @@ OutputEnd temporaryClose(const OutputFile& output, bool flushed)
 {
     HANDLE h = streamHandle(output.stream);
     if (!flushed || FlushFileBuffers(h) == 0 || !deletionMark(h, false)) {
+        const DWORD error = GetLastError();
         std::fclose(output.stream);
+        SetLastError(error);  // why, for outputFailureOfSystem
         return OutputEnd::failed;
     }
     if (renameWithoutReplacing(h, output.name)) {
@@ -340,6 +387,7 @@ OutputEnd temporaryClose(const OutputFile& output, bool flushed)
     std::fclose(output.stream);
     if (!marked)
         temporaryRemoveByName(output.temporaryName);
+    SetLastError(error);
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OutputEnd::nameTaken
                                                                        : OutputEnd::failed;
 }

@@ -17,7 +17,8 @@ enum TextForm {
     kTextConsole,   // a Windows console: UTF-16 through WriteConsoleW
 };
 
-// A standard stream and the form its readers want.
+// A standard stream and the form its readers want; a null stream takes
+// every message and prints none.
 struct TextSink {
     std::FILE* stream;
     TextForm form;
@@ -29,6 +30,7 @@ struct TextSink {
 struct TextStreams {
     TextSink out;
     TextSink err;
+    TextSink report;  // the input's report: standard output, or nowhere (a drop)
 };
 
 // Looks at standard output and standard error. On a POSIX host a stream is
@@ -41,7 +43,7 @@ TextStreams textStreamsDetect();
 // The streams as every pipe and file gets them: Shift_JIS on both.
 inline TextStreams textStreamsShiftJis()
 {
-    return {{stdout, kTextShiftJis}, {stderr, kTextShiftJis}};
+    return {{stdout, kTextShiftJis}, {stderr, kTextShiftJis}, {stdout, kTextShiftJis}};
 }
 
 #if defined(__MINGW_PRINTF_FORMAT)

@@ -33,7 +33,7 @@ TextStreams textStreamsDetect()
     const bool errTerminal = isatty(fileno(stderr)) == 1;
     if ((outTerminal || errTerminal) && localeIsUtf8()) {
         if (outTerminal)
-            t.out.form = kTextUtf8;
+            t.out.form = t.report.form = kTextUtf8;
         if (errTerminal)
             t.err.form = kTextUtf8;
     }
@@ -42,6 +42,8 @@ TextStreams textStreamsDetect()
 
 void messagePrint(const TextSink& sink, const char* shiftJis, const char* utf8, ...)
 {
+    if (sink.stream == nullptr)
+        return;
     std::va_list args;
     va_start(args, utf8);
     // Through the same stream either way: its buffering, order and error flag hold.

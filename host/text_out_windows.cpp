@@ -83,11 +83,14 @@ bool consolePrint(std::FILE* stream, const char* utf8Format, std::va_list args)
 
 TextStreams textStreamsDetect()
 {
-    return {{stdout, formOf(stdout)}, {stderr, formOf(stderr)}};
+    const TextForm out = formOf(stdout);
+    return {{stdout, out}, {stderr, formOf(stderr)}, {stdout, out}};
 }
 
 void messagePrint(const TextSink& sink, const char* shiftJis, const char* utf8, ...)
 {
+    if (sink.stream == nullptr)
+        return;
     std::va_list args;
     va_start(args, utf8);
     std::va_list again;
@@ -100,7 +103,7 @@ void messagePrint(const TextSink& sink, const char* shiftJis, const char* utf8, 
 
 const char* messageName(const TextSink& sink, const char* path)
 {
-    if (sink.form != kTextShiftJis)
+    if (sink.stream == nullptr || sink.form != kTextShiftJis)
         return path;
     static char shown[2][kShownBytes];
     static int next = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "host/failure.h"
 #include "host/file_io.h"
 #include "text/messages.h"
 
@@ -63,27 +64,28 @@ bool fmtIsPcm(std::FILE* in, std::uint32_t chunkSize, const WavFmt& fmt)
 }
 
 // Checks the RIFF header at offset 0 and reports a failure.
-int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath, WavInfo* info)
+Failure riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath,
+                        WavInfo* info)
 {
     std::uint8_t bytes[kRiffHeaderSize];
     if (std::fread(bytes, 1, sizeof bytes, in) != sizeof bytes) {
         if (readErrorReported(err, in, inputPath))
-            return -1;
+            return Failure::unreadable;
         // The position after the short read is the number of bytes the file held.
         messagePrint(err, MSG_SHORT_RIFF_HEADER, static_cast<long>(fileTell(in)));
-        return -1;
+        return Failure::notWav;
     }
     RiffHeader riff = riffHeaderDecode(bytes);
     info->riffSize = riff.size;
     if (!fourccEqual(riff.id, kRiffId)) {
         messagePrint(err, MSG_NOT_RIFF);
-        return -1;
+        return Failure::notWav;
     }
     if (!fourccEqual(riff.form, kWaveId)) {
         messagePrint(err, MSG_NOT_WAVE);
-        return -1;
+        return Failure::notWav;
     }
-    return 0;
+    return Failure::none;
 }
 
 // Walks the chunks that follow the RIFF header, up to and including the
@@ -92,96 +94,99 @@ int riffHeaderCheck(const TextSink& err, std::FILE* in, const char* inputPath, W
 // neither send the walk backwards nor loop it. A step past the end of the
 // file ends the walk like the end of the file does; a read error or a
 // failed seek (but for a position past any end) fails it.
-int chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath, WalkResult* walk,
-               WavInfo* info)
+Failure chunksWalk(const TextStreams& text, std::FILE* in, const char* inputPath,
+                   WalkResult* walk, WavInfo* info)
 {
     std::int64_t headerPosition = kRiffHeaderSize;
     ChunkHeader chunk;
     while (chunkHeaderRead(in, &chunk)) {
         const std::int64_t payloadPosition = headerPosition + kChunkHeaderSize;
         if (fourccEqual(chunk.id, kFmtId)) {
-            messagePrint(text.out, MSG_FMT_CHUNK, printedSize(chunk.size));
+            messagePrint(text.report, MSG_FMT_CHUNK, printedSize(chunk.size));
             WavFmt fmt;
-            if (wavFmtCheck(text, in, chunk.size, &fmt) != 0) {
+            const Failure checked = wavFmtCheck(text, in, chunk.size, &fmt);
+            if (checked != Failure::none) {
                 readErrorReported(text.err, in, inputPath);  // silent at the end of the file
-                return -1;
+                return checked;
             }
             info->sampleRate = fmt.sampleRate;
             info->bitsPerSample = fmt.bitsPerSample;
             walk->fmtSeen = true;
         } else if (fourccEqual(chunk.id, kDataId)) {
             info->dataSize = chunk.size;
-            messagePrint(text.out, MSG_DATA_CHUNK, printedSize(chunk.size));
+            messagePrint(text.report, MSG_DATA_CHUNK, printedSize(chunk.size));
             info->dataOffset = payloadPosition;
             walk->dataSeen = true;
-            return 0;
+            return Failure::none;
         } else {
-            messagePrint(text.out, MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2],
+            messagePrint(text.report, MSG_OTHER_CHUNK, chunk.id[0], chunk.id[1], chunk.id[2],
                          chunk.id[3], printedSize(chunk.size));
         }
         headerPosition = payloadPosition + chunk.size;
         if (fileSeek(in, headerPosition) != 0) {
             if (seekWasPastAnyEnd())
-                return 0;
+                return Failure::none;
             messagePrint(text.err, MSG_READ_FAILED, messageName(text.err, inputPath));
-            return -1;
+            return Failure::unreadable;
         }
     }
-    return readErrorReported(text.err, in, inputPath) ? -1 : 0;
+    return readErrorReported(text.err, in, inputPath) ? Failure::unreadable : Failure::none;
 }
 
 }  // namespace
 
-int wavFmtCheck(const TextStreams& text, std::FILE* in, std::uint32_t chunkSize, WavFmt* fmt)
+Failure wavFmtCheck(const TextStreams& text, std::FILE* in, std::uint32_t chunkSize,
+                    WavFmt* fmt)
 {
     if (!wavFmtRead(in, fmt))
-        return -1;
-    wavFmtReport(text.out, *fmt);
+        return std::ferror(in) ? Failure::unreadable : Failure::cutShort;
+    wavFmtReport(text.report, *fmt);
     if (fmt->channels != kStereoChannels) {
         messagePrint(text.out, MSG_NOT_STEREO);
         messagePrint(text.out, MSG_CHANNEL_COUNT, int{fmt->channels});
-        return -1;
+        return Failure::notStereo;
     }
     if (!fmtIsPcm(in, chunkSize, *fmt)) {
         if (std::ferror(in))
-            return -1;
+            return Failure::unreadable;
         messagePrint(text.out, MSG_NOT_PCM);
         messagePrint(text.out, MSG_FORMAT_TAG, unsigned{fmt->formatTag});
-        return -1;
+        return Failure::compressed;
     }
     if (fmt->bitsPerSample != 8 && fmt->bitsPerSample != 16) {
         messagePrint(text.out, MSG_NOT_8_OR_16_BITS);
         messagePrint(text.out, MSG_BITS, int{fmt->bitsPerSample});
-        return -1;
+        return Failure::sampleSize;
     }
-    return 0;
+    return Failure::none;
 }
 
-int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info)
+Failure wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info)
 {
     std::FILE* in = inputFileOpen(inputPath, &info->file);
     if (in == nullptr) {
+        const Failure why = inputFailureOfSystem();
         messagePrint(text.err, MSG_READER_OPEN_FAILED, messageName(text.err, inputPath));
-        return -1;
+        return why;
     }
-    messagePrint(text.out, MSG_REPORT_TITLE, messageName(text.out, inputPath));
+    messagePrint(text.report, MSG_REPORT_TITLE, messageName(text.report, inputPath));
 
     WalkResult walk = {false, false};
-    int status = riffHeaderCheck(text.err, in, inputPath, info);
-    if (status == 0)
-        status = chunksWalk(text, in, inputPath, &walk, info);
+    Failure failure = riffHeaderCheck(text.err, in, inputPath, info);
+    if (failure == Failure::none)
+        failure = chunksWalk(text, in, inputPath, &walk, info);
     std::fclose(in);
-    if (status != 0)
-        return -1;
+    if (failure != Failure::none)
+        return failure;
 
     // A "data" chunk met before any "fmt " chunk leaves the format unknown.
     if (!walk.fmtSeen) {
         messagePrint(text.err, MSG_NO_FMT_CHUNK);
-        return -1;
+        return Failure::notWav;
     }
     if (!walk.dataSeen) {
         messagePrint(text.err, MSG_NO_DATA_CHUNK);
-        return -1;
+        return Failure::notWav;
     }
-    return 0;
+    return Failure::none;
 }

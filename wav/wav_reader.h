@@ -7,24 +7,28 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/failure.h"
 #include "host/text_out.h"
 #include "wav/wav_format.h"
 #include "wav/wav_layout.h"
 
-// Messages go to text.out and text.err, each in the form its reader wants.
+// The report (the title, each chunk, the format record's six lines) goes to
+// text.report, a refusal to text.out, a failure of the file or the system
+// to text.err.
 
 // Reads the format record at the stream's position (a "fmt " payload of
-// chunkSize bytes), prints its six report lines and checks it. 0 when it is
-// stereo 8- or 16-bit PCM, in either form; -1 otherwise, and -1 without a
-// word when the record cannot be read whole: the file ends inside its first
-// 16 bytes, or a read fails (the caller, which knows the file's name, tells
-// the two apart with ferror and reports the read error).
-int wavFmtCheck(const TextStreams& text, std::FILE* in, std::uint32_t chunkSize, WavFmt* fmt);
+// chunkSize bytes), prints its six report lines and checks it. none when it
+// is stereo 8- or 16-bit PCM, in either form; why not otherwise, and
+// without a word when the record cannot be read whole: the file ends
+// inside its first 16 bytes (cutShort), or a read fails (unreadable: the
+// caller, which knows the file's name, reports it).
+Failure wavFmtCheck(const TextStreams& text, std::FILE* in, std::uint32_t chunkSize,
+                    WavFmt* fmt);
 
-// Opens, reports, checks and closes the input. On success *info holds what
-// it found, and the identity of the file it read. Every failure is reported here, a read error as one (not
-// as a file cut short), but for a format record cut short by the end of the
-// file, which fails without a word.
-int wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info);
+// Opens, reports, checks and closes the input. none with *info holding
+// what it found and the identity of the file it read; otherwise why not,
+// every failure reported here (a read error as one, not as a file cut
+// short), but for a format record cut short, which fails without a word.
+Failure wavHeaderRead(const TextStreams& text, const char* inputPath, WavInfo* info);
 
 #endif

@@ -71,13 +71,27 @@ TEXTS = {
     # summary line, the lists of failed and skipped files after it, and the
     # key the window waits for.
     "drop usage L": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
-                     "左チャンネルを消したファイルを同じフォルダに作ります "
+                     "左チャンネルを消したファイルを同じフォルダーに作ります "
                      "(foo.wav なら foo-right-only.wav).\n"),
     "drop usage R": ("ステレオ wav ファイルをこのアイコンへドラッグ&ドロップしてください.\n"
-                     "右チャンネルを消したファイルを同じフォルダに作ります "
+                     "右チャンネルを消したファイルを同じフォルダーに作ります "
                      "(foo.wav なら foo-left-only.wav).\n"),
-    "drop exists": "{name} は既にあるので, 上書きせずにスキップします.\n",
-    "drop too long": "{name} : 名前が長すぎて変換できません.\n",
+    "drop converted": "{inp} : {out} へ変換しました.\n",
+    "drop exists": "{inp} : {out} は既にあるので, 上書きせずにスキップします.\n",
+    "drop failed": "{name} : 失敗しました. ",
+    "drop listed failed": "  {name} : ",
+    "drop list left out": "  ほか {count} 件.\n",
+    "reason notWav": "WAV ファイルではありません.\n",
+    "reason notStereo": "ステレオの録音ではありません (モノラルなど).\n",
+    "reason sampleSize": "8 ビットか 16 ビットの録音ではありません (24 ビットなど).\n",
+    "reason compressed": "圧縮された録音です (非圧縮 PCM ではありません).\n",
+    "reason inUse": "ほかのプログラムが使っています.\n",
+    "reason notWritable": "フォルダーに書き込めません.\n",
+    "reason nameTooLong": "名前が長すぎます.\n",
+    "reason cutShort": "録音が途中で切れています.\n",
+    "reason diskFull": "ディスクがいっぱいです.\n",
+    "reason unreadable": "録音を読み込めません.\n",
+    "reason other": "変換できませんでした.\n",
     "drop busy": "{inp} : {out} は別の変換が作っている最中なので, スキップします.\n",
     "drop unfinished": "{inp} : ヘッダが書きかけの録音でした. ヘッダの後の音声を {out} へ変換しました.\n",
     "drop already converted": "{name} は変換してできたファイルなので, スキップします.\n",
@@ -224,6 +238,18 @@ def unfinished_wav(samples, bits=16, rate=200, data_size=0, riff_size=36, fields
     fields = fields or fmt_fields(rate=rate, bits=bits)
     return (b"RIFF" + struct.pack("<I", riff_size) + b"WAVE" + chunk(b"fmt ", fmt_record(fields))
             + b"data" + struct.pack("<I", data_size) + samples)
+
+
+def drop_failed(name, reason, form=None):
+    """A drop target's line for a file that failed: its name, then the
+    reason in plain words (a key of TEXTS after "reason ")."""
+    forms = [form] if form else []
+    return text("drop failed", *forms, name=name) + text("reason " + reason, *forms)
+
+
+def drop_listed_failed(name, reason):
+    """A failed file in the list after the summary, with its reason."""
+    return text("drop listed failed", name=name) + text("reason " + reason)
 
 
 def ramp(count, start=0):

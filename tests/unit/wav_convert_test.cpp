@@ -91,15 +91,16 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
 struct ConvertResult {
     int status;
     std::string err;
+    Failure why;
 };
 
 // The conversion's end as a status: 0 written, -1 failed, 1 the new
 // output's name taken.
-int endStatus(OutputEnd end)
+int endStatus(ConversionEnd end)
 {
-    if (end == OutputEnd::written)
+    if (end.output == OutputEnd::written)
         return 0;
-    return end == OutputEnd::failed ? -1 : 1;
+    return end.output == OutputEnd::failed ? -1 : 1;
 }
 
 // What the header read finds of the input: its identity (none when it is
@@ -119,8 +120,8 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
     captureStart(stderr);
     const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
                                        OutputMode::replaceOrCreate, Channel::left, false};
-    const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
-    ConvertResult r = {status, captureEnd(stderr)};
+    const ConversionEnd end = wavConvert(textStreamsShiftJis(), request, info);
+    ConvertResult r = {endStatus(end), captureEnd(stderr), end.failure};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
     return r;
 }
@@ -170,6 +171,7 @@ TEST(Convert, SecondOpenOfTheInputFailsOnWhatIsNoLongerARegularFile)
         const ConvertResult r = convertRun(row.inPath, outPath, 16, 8);
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OPEN_FAILED), row.inPath));
+        EXPECT_EQ(r.why, Failure::unreadable);
         EXPECT_EQ(fileRead(outPath).size(), 44u);
     }
 }
@@ -210,6 +212,7 @@ TEST(Convert, SecondOpenOfTheInputFailsOnAFileChangedSinceTheHeaderRead)
         const ConvertResult r = convertRun(inPath, outPath, info);
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_INPUT_CHANGED), inPath));
+        EXPECT_EQ(r.why, Failure::inUse);
         EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {}, 8));
     }
 }
@@ -241,6 +244,7 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         const ConvertResult r = convertRun(inPath, outPath, 16, 40);
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED));
+        EXPECT_EQ(r.why, Failure::cutShort);
         EXPECT_EQ(fileRead(outPath), canonicalWav(16, 200, {0, 0, 3, 4, 0, 0, 7, 8}, 40));
     }
     {
@@ -263,6 +267,7 @@ TEST(Convert, EveryFailureIsReportedOnceAndClosesItsStreams)
         const ConvertResult r = convertRun(inPath, "/dev/full", 16, 8);
         EXPECT_EQ(r.status, -1);
         EXPECT_EQ(r.err, formatted(MSG_SHIFT_JIS(MSG_OUTPUT_WRITE_FAILED), "/dev/full"));
+        EXPECT_EQ(r.why, Failure::diskFull);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 struct ReadResult {
-    int status;
+    Failure status;
     WavInfo info;
     std::string out;
     std::string err;
@@ -22,7 +22,7 @@ struct ReadResult {
 // descriptor it opened.
 ReadResult readHeaderAt(const std::string& path)
 {
-    ReadResult r = {-2, {}, {}, {}, {}};
+    ReadResult r = {Failure::other, {}, {}, {}, {}};
     const std::string before = openDescriptors();
     captureStart(stdout);
     captureStart(stderr);
@@ -56,7 +56,7 @@ Bytes riffWave(const Bytes& body)
 TEST(HeaderRead, CanonicalFileGivesOffset44AndTheDeclaredSize)
 {
     const ReadResult r = readHeader(canonicalWav(16, 44100, Bytes(400, 1)));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, Failure::none);
     EXPECT_EQ(r.info.sampleRate, 44100u);
     EXPECT_EQ(r.info.bitsPerSample, 16);
     EXPECT_EQ(r.info.dataOffset, 44);
@@ -75,7 +75,7 @@ TEST(HeaderRead, StepsExactlyBySizeWithoutPadAndFindsTheData)
     appendChunk(&body, "fmt ", 18, fmt);
     appendChunk(&body, "data", 0x80000000u, Bytes(4, 0));
     const ReadResult r = readHeader(riffWave(body));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, Failure::none);
     EXPECT_EQ(r.info.sampleRate, 8000u);
     EXPECT_EQ(r.info.bitsPerSample, 8);
     EXPECT_EQ(r.info.dataOffset, 12 + 15 + 26 + 8);
@@ -89,7 +89,7 @@ TEST(HeaderRead, LaterFmtOverridesEarlier)
     appendChunk(&body, "fmt ", 16, fmtRecord(1, 2, 48000, 16));
     appendChunk(&body, "data", 4, Bytes(4, 0));
     const ReadResult r = readHeader(riffWave(body));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, Failure::none);
     EXPECT_EQ(r.info.sampleRate, 48000u);
     EXPECT_EQ(r.info.bitsPerSample, 16);
 }
@@ -158,7 +158,7 @@ TEST(HeaderRead, ExtensiblePcmIsReadAsPcm)
         SCOPED_TRACE(bits);
         const ReadResult r =
             readHeader(riffWave(withData(extensibleFmtChunk(bits, kSubFormatPcm, bits))));
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, Failure::none);
         EXPECT_EQ(r.info.sampleRate, 8000u);
         EXPECT_EQ(r.info.bitsPerSample, bits);
         EXPECT_EQ(r.info.dataOffset, 12 + 48 + 8);
@@ -172,6 +172,7 @@ TEST(HeaderRead, ExtensiblePcmIsReadAsPcm)
 
 struct FailureRow {
     const char* name;
+    Failure why;
     Bytes file;
     std::string err;  // the exact bytes on standard error
     std::string out;  // and on standard output, after the report's title
@@ -206,47 +207,47 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     cutExtension.resize(cutExtension.size() - 1);
     const std::string fmtLine16 = printed(SJ(MSG_FMT_CHUNK), 16l) + fmtReport(1, 2, 16);
     const FailureRow rows[] = {
-        {"empty", {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0), ""},
-        {"five bytes", Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
+        {"empty", Failure::notWav, {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0), ""},
+        {"five bytes", Failure::notWav, Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
          ""},
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
+        {"not RIFF", Failure::notWav, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
          ""},
-        {"not WAVE", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
+        {"not WAVE", Failure::notWav, Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
          ""},
-        {"mono", riffWave(withData(fmtChunk(1, 1, 16))), "",
+        {"mono", Failure::notStereo, riffWave(withData(fmtChunk(1, 1, 16))), "",
          refused(16, 1, 1, 16, SJ(MSG_NOT_STEREO), SJ(MSG_CHANNEL_COUNT), 1)},
-        {"float", riffWave(withData(fmtChunk(3, 2, 32))), "",
+        {"float", Failure::compressed, riffWave(withData(fmtChunk(3, 2, 32))), "",
          refused(16, 3, 2, 32, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 3)},
-        {"24-bit", riffWave(withData(fmtChunk(1, 2, 24))), "",
+        {"24-bit", Failure::sampleSize, riffWave(withData(fmtChunk(1, 2, 24))), "",
          refused(16, 1, 2, 24, SJ(MSG_NOT_8_OR_16_BITS), SJ(MSG_BITS), 24)},
-        {"extensible float", riffWave(withData(extensibleFmtChunk(32, kSubFormatFloat, 32))), "",
+        {"extensible float", Failure::compressed, riffWave(withData(extensibleFmtChunk(32, kSubFormatFloat, 32))), "",
          refused(40, 0xFFFE, 2, 32, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"extensible 24-bit PCM",
+        {"extensible 24-bit PCM", Failure::sampleSize,
          riffWave(withData(extensibleFmtChunk(24, kSubFormatPcm, 24))), "",
          refused(40, 0xFFFE, 2, 24, SJ(MSG_NOT_8_OR_16_BITS), SJ(MSG_BITS), 24)},
-        {"extensible PCM, more bits valid than the sample holds",
+        {"extensible PCM, more bits valid than the sample holds", Failure::compressed,
          riffWave(withData(extensibleFmtChunk(16, kSubFormatPcm, 24))), "",
          refused(40, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"extensible PCM in a record of 16 bytes", riffWave(withData(fmtChunk(0xFFFE, 2, 16))),
+        {"extensible PCM in a record of 16 bytes", Failure::compressed, riffWave(withData(fmtChunk(0xFFFE, 2, 16))),
          "", refused(16, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"extensible PCM, the file ending inside the extension", riffWave(cutExtension), "",
+        {"extensible PCM, the file ending inside the extension", Failure::compressed, riffWave(cutExtension), "",
          refused(40, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"fmt cut short", riffWave(cutFmt), "", printed(SJ(MSG_FMT_CHUNK), 16l)},
-        {"no chunks", riffWave({}), SJ(MSG_NO_FMT_CHUNK), ""},
-        {"negative size before fmt", hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK),
+        {"fmt cut short", Failure::cutShort, riffWave(cutFmt), "", printed(SJ(MSG_FMT_CHUNK), 16l)},
+        {"no chunks", Failure::notWav, riffWave({}), SJ(MSG_NO_FMT_CHUNK), ""},
+        {"negative size before fmt", Failure::notWav, hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK),
          printed(SJ(MSG_OTHER_CHUNK), 'J', 'U', 'N', 'K', -9l)},
-        {"fmt but no data", riffWave(fmtChunk(1, 2, 16)), SJ(MSG_NO_DATA_CHUNK), fmtLine16},
+        {"fmt but no data", Failure::notWav, riffWave(fmtChunk(1, 2, 16)), SJ(MSG_NO_DATA_CHUNK), fmtLine16},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.name);
         const ReadResult r = readHeader(row.file);
-        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.status, row.why);
         EXPECT_EQ(r.err, row.err);
         EXPECT_EQ(r.out, r.title + row.out);
     }
     const std::string missing = tempPath("nothere.wav");
     const ReadResult r = readHeaderAt(missing);
-    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.status, Failure::unreadable);
     EXPECT_EQ(r.err, formatted(SJ(MSG_READER_OPEN_FAILED), missing));
     EXPECT_EQ(r.out, "");
 }
@@ -258,7 +259,7 @@ TEST(FmtCheck, CutShortRecordFailsWithoutAWord)
     std::FILE* in = std::fopen(path.c_str(), "rb");
     WavFmt fmt;
     captureStart(stdout);
-    EXPECT_EQ(wavFmtCheck(textStreamsShiftJis(), in, 16, &fmt), -1);
+    EXPECT_EQ(wavFmtCheck(textStreamsShiftJis(), in, 16, &fmt), Failure::cutShort);
     EXPECT_EQ(captureEnd(stdout), "");
     std::fclose(in);
 }

@@ -5,36 +5,43 @@ then unmarked and renamed to the output's name without replacing anything.
 Whatever fails, nothing stands under the output's name and no temporary is
 left; the messages name the output, the file the user would see."""
 from case import ABSENT, Case, Start, WinFault
-from model import (announce, converted_file, data_entry, fmt_entry, fmt_fields, ramp, report,
-                   success_stdout, text, wav)
+from model import (converted_file, drop_failed, drop_listed_failed, ramp, text, wav)
 
 SAMPLES = ramp(64)
 INPUT = wav(SAMPLES)
-ENTRIES = (fmt_entry(16, fmt_fields()), data_entry(len(SAMPLES)))
-REPORT = announce("L") + report("in.wav", *ENTRIES)
 # The left target given in.wav: its output, and the temporary that output
 # is written under until it is complete.
 OUTPUT = "in-right-only.wav"
+CONVERTED = text("drop converted", inp="in.wav", out=OUTPUT)
 TEMPORARY = OUTPUT + ".sidehush-tmp"
 DELETE_ACCESS = "OPEN_EXISTING access=00010000"  # DELETE: opened to be deleted at its close
 
 
-def drop_end(converted=0, skipped=(), failed=()):
+def drop_end(converted=0, skipped=(), failed=(), failed_left_out=0):
     """What the target prints after the files: the summary, the lists of
-    the skipped and the failed names, the key prompt."""
-    out = text("drop summary", converted=converted, skipped=len(skipped), failed=len(failed))
-    for heading, names in (("drop skipped heading", skipped), ("drop failed heading", failed)):
-        if names:
-            out += text(heading) + b"".join(text("drop listed file", name=n) for n in names)
+    the skipped names and of the failed ones (name, reason), each list
+    ending with how many names it leaves out, if any; the prompt."""
+    out = text("drop summary", converted=converted, skipped=len(skipped),
+               failed=len(failed) + failed_left_out)
+    if skipped:
+        out += text("drop skipped heading") + b"".join(text("drop listed file", name=n)
+                                                       for n in skipped)
+    if failed or failed_left_out:
+        out += text("drop failed heading") + b"".join(drop_listed_failed(n, why)
+                                                      for n, why in failed)
+    if failed_left_out:
+        out += text("drop list left out", count=failed_left_out)
     return out + text("key wait")
 
 
-def failed_drop(name, fault, stderr, logged=(), end=None, report=REPORT, **expected):
-    """A drop of in.wav on the left target that does not convert."""
+def failed_drop(name, fault, stderr, reason, logged=(), **expected):
+    """A drop of in.wav on the left target that does not convert: the
+    failure's own message, then its line with the reason."""
     expected.setdefault("status", 255)
     expected.setdefault("output", ABSENT)
-    return Case(name, ["in.wav"], {"in.wav": INPUT},
-                stdout=report + (end or drop_end(failed=["in.wav"])), stderr=stderr,
+    if "stdout" not in expected:
+        expected["stdout"] = drop_failed("in.wav", reason) + drop_end(failed=[("in.wav", reason)])
+    return Case(name, ["in.wav"], {"in.wav": INPUT}, stderr=stderr,
                 output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
                 start=Start(win_fault=WinFault(fault, logged, drop=True)), **expected)
 
@@ -49,36 +56,39 @@ def rows():
     write_failed = text("write failed", name=OUTPUT)
     long_name = "\u3042" * 32750
     converted_out = converted_file(SAMPLES, 16, 200, 0)
-    converted_stdout = success_stdout("in.wav", OUTPUT, "L", *ENTRIES) + drop_end(converted=1)
+    converted_stdout = CONVERTED + drop_end(converted=1)
     return [
-        # Looked up before anything is printed for the file: no report.
-        failed_drop("drop: the output's name cannot be looked up: cannot open, no report",
-                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + OUTPUT, open_failed, report=b""),
-        failed_drop("drop: the temporary cannot be created: cannot open, nothing made",
-                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + TEMPORARY, open_failed),
+        # Looked up before anything is printed for the file.
+        failed_drop("drop: the output's name cannot be looked up: cannot open",
+                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + OUTPUT, open_failed, "other"),
+        failed_drop("drop: the temporary cannot be created: the folder cannot be written",
+                    "CreateFileW:1:ERROR_ACCESS_DENIED:" + TEMPORARY, open_failed,
+                    "notWritable"),
         failed_drop("drop: the temporary cannot be marked for deletion: deleted by its name",
                     "SetFileInformationByHandle:1:ERROR_ACCESS_DENIED:" + TEMPORARY,
-                    open_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+                    open_failed, "notWritable",
+                    ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
         failed_drop("drop: the mark cannot be taken back: deleted at its close",
                     "SetFileInformationByHandle:2:ERROR_ACCESS_DENIED:" + TEMPORARY,
-                    write_failed),
+                    write_failed, "notWritable"),
         failed_drop("drop: the rename fails: marked again, deleted at its close",
                     "SetFileInformationByHandle:3:ERROR_ACCESS_DENIED:" + TEMPORARY,
-                    write_failed),
+                    write_failed, "notWritable"),
         failed_drop("drop: the rename and the mark again both fail: deleted by its name",
                     "SetFileInformationByHandle:3+:ERROR_ACCESS_DENIED:" + TEMPORARY,
-                    write_failed, ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
+                    write_failed, "notWritable",
+                    ["CreateFileW %s %s ok" % (TEMPORARY, DELETE_ACCESS)]),
         # A small output goes out in one write, the C runtime's, when the
         # stream is flushed at the end: the disk full then, the temporary is
         # never given the output's name.
         failed_drop("drop: the last buffered write fails (a full disk): not published, deleted",
-                    "WriteFile:1+:ERROR_DISK_FULL:" + TEMPORARY, write_failed),
+                    "WriteFile:1+:ERROR_DISK_FULL:" + TEMPORARY, write_failed, "diskFull"),
         # A file under the temporary's name that nothing holds is what a power
         # cut left of an earlier conversion: taken away, and the conversion
         # made; no redo is blocked by it.
         Case("drop: a leftover under the temporary's name: taken away, converted",
              ["in.wav"], {"in.wav": INPUT, TEMPORARY: b"left by a power cut"},
-             stdout=success_stdout("in.wav", OUTPUT, "L", *ENTRIES) + drop_end(converted=1),
+             stdout=converted_stdout,
              output=converted_out, output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
              start=Start(win_fault=WinFault(None, ["CreateFileW %s CREATE_NEW access=40010000 "
                                                    "failed ERROR_FILE_EXISTS" % TEMPORARY],
@@ -89,8 +99,8 @@ def rows():
         # nothing of the first touched.
         Case("drop: another conversion writing the same output: said so, skipped",
              ["in.wav"], {"in.wav": INPUT},
-             stdout=REPORT + drop_end(skipped=["in.wav"]),
-             stderr=text("drop busy", inp="in.wav", out=OUTPUT), output=ABSENT,
+             stdout=text("drop busy", inp="in.wav", out=OUTPUT) + drop_end(skipped=["in.wav"]),
+             stderr=b"", output=ABSENT,
              output_name=OUTPUT, unchanged=["in.wav"], absent=[TEMPORARY],
              start=Start(launch=["--hold-as-temporary", TEMPORARY],
                          win_fault=WinFault(None, [], drop=True))),
@@ -98,15 +108,19 @@ def rows():
         # conversion runs: it stays as it is, the input counts as skipped.
         failed_drop("drop: the output's name taken just before the rename: skipped, the file "
                     "there kept", "SetFileInformationByHandle:3:make=%s:%s" % (OUTPUT, TEMPORARY),
-                    text("drop exists", name=OUTPUT), end=drop_end(skipped=["in.wav"]),
-                    status=0, output=b"made meanwhile"),
+                    b"", None, status=0, output=b"made meanwhile",
+                    stdout=text("drop exists", inp="in.wav", out=OUTPUT)
+                    + drop_end(skipped=["in.wav"])),
         # A name Windows cannot take with the suffix and the temporary's
         # after it: said so, and the next file is converted all the same.
+        # The name is longer than the room the list after the summary has:
+        # the list says it leaves one out.
         Case("drop: a name too long for its output: said so, the next file converted", [],
              {"out.wav": INPUT},
-             stdout=(success_stdout("out.wav", "out-right-only.wav", "L", *ENTRIES)
-                     + drop_end(converted=1, failed=[long_name.encode("cp932")])),
-             stderr=text("drop too long", name=long_name.encode("cp932")), status=255,
+             stdout=(drop_failed(long_name.encode("cp932"), "nameTooLong")
+                     + text("drop converted", inp="out.wav", out="out-right-only.wav")
+                     + drop_end(converted=1, failed_left_out=1)),
+             stderr=b"", status=255,
              output=converted_out, output_name="out-right-only.wav", unchanged=["out.wav"],
              absent=["out-right-only.wav.sidehush-tmp"],
              start=Start(win_fault=WinFault("wmain:32750:units:", ["wmain  units=32750"],

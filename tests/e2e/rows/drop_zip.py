@@ -17,9 +17,8 @@ import signal
 
 from case import FOLDER, NOT_LOOKED_AT, Case, Start, Drop, Terminal
 from harness import Key
-from model import (U8, announce, canonical_header, converted_file, data_entry, fmt_entry,
-                   fmt_fields, ramp, refusal, report, success_stdout, text, title, unfinished_wav,
-                   wav)
+from model import (U8, canonical_header, converted_file, drop_failed, drop_listed_failed,
+                   fmt_fields, ramp, refusal, text, unfinished_wav, wav)
 
 LEFT = "sidehush-silence-left.exe"
 RIGHT = "sidehush-silence-right.exe"
@@ -77,7 +76,6 @@ def silenced_file(seed, letter):
     return converted_file(samples(seed), 16, RATE, 0 if letter == "L" else 1)
 
 
-ENTRIES = (fmt_entry(16, fields()), data_entry(FRAMES * 4))
 # The data size a cut-short file's header promises: twice what it holds.
 CUT_SHORT_SIZE = FRAMES * 4 * 2
 
@@ -101,48 +99,45 @@ def unfinished(data_size, riff_size):
     converted as the samples it holds, and said so."""
     return Kind(lambda seed: unfinished_wav(samples(seed), fields=fields(), data_size=data_size,
                                             riff_size=riff_size),
-                lambda letter, path, out: (
-                    success_stdout(path, out, letter, fmt_entry(16, fields()),
-                                   data_entry(data_size))
-                    + text("drop unfinished", inp=path, out=out), b""),
+                lambda letter, path, out: (text("drop unfinished", inp=path, out=out), b""),
                 CONVERTED, False, False)
 
 
-def refused(fmt, why):
-    return lambda letter, path, out: (announce(letter) + report(path, fmt, why), b"")
+def refused(why, reason):
+    """A file the format checks refuse: the refusal, then its line."""
+    return lambda letter, path, out: (why + drop_failed(path, reason), b"")
 
 
 KINDS = {
     "converted": Kind(input_file, lambda letter, path, out: (
-        success_stdout(path, out, letter, *ENTRIES), b""), CONVERTED, False),
+        text("drop converted", inp=path, out=out), b""), CONVERTED, False),
     # An output is already there, one for either side, neither a WAV: its
     # name is looked up before anything is printed for the file, which gets
-    # its one line and no report.
-    "skipped": Kind(input_file, lambda letter, path, out: (b"", text("drop exists", name=out)),
-                    SKIPPED, True),
+    # its one line.
+    "skipped": Kind(input_file, lambda letter, path, out: (
+        text("drop exists", inp=path, out=out), b""), SKIPPED, True),
     # A good file whose name ends in a target's suffix: nothing made.
     "already converted": Kind(input_file, lambda letter, path, out: (
-        b"", text("drop already converted", name=path)), SKIPPED, False),
+        text("drop already converted", name=path), b""), SKIPPED, False),
     "mono": Kind(lambda seed: input_file(seed, channels=1),
-                 refused(fmt_entry(16, fields(channels=1)), refusal("channels", 1)),
-                 FAILED, False),
+                 refused(refusal("channels", 1), "notStereo"), FAILED, False),
     "24-bit": Kind(lambda seed: input_file(seed, width=3),
-                   refused(fmt_entry(16, fields(width=3)), refusal("bits", 24)), FAILED, False),
+                   refused(refusal("bits", 24), "sampleSize"), FAILED, False),
+    "float": Kind(lambda seed: wav(samples(seed), fields=fmt_fields(tag=3, rate=RATE, bits=32)),
+                  refused(refusal("format", 3), "compressed"), FAILED, False),
     "not a WAV": Kind(lambda seed: b"this is not a wave file at all\n",
-                      lambda letter, path, out: (announce(letter) + title(path),
-                                                 text("not riff")), FAILED, False),
+                      lambda letter, path, out: (drop_failed(path, "notWav"), text("not riff")),
+                      FAILED, False),
     # Its header promises more data than the file holds: fails, nothing left.
     "cut short": Kind(lambda seed: wav(samples(seed), fields=fields(), data_size=CUT_SHORT_SIZE),
-                      lambda letter, path, out: (
-                          announce(letter) + report(path, fmt_entry(16, fields()),
-                                                    data_entry(CUT_SHORT_SIZE)),
-                          text("data write failed")), FAILED, False),
+                      lambda letter, path, out: (drop_failed(path, "cutShort"),
+                                                 text("data write failed")), FAILED, False),
     # A recorder that crashed (or still records): the data size 0 and a
     # RIFF size that stops at the header; one that streams: 0xFFFFFFFF.
     "unfinished": unfinished(0, 36),
     "streamed": unfinished(0xFFFFFFFF, 0xFFFFFFFF),
     "folder": Kind(None, lambda letter, path, out: (
-        announce(letter), text("reader open failed", name=path)), FAILED, False),
+        drop_failed(path, "unreadable"), text("reader open failed", name=path)), FAILED, False),
 }
 
 # spelling: what comes before the full path (\\.\ for the device form), or
@@ -166,13 +161,20 @@ def dropped(it):
     return spelled(it, it.name) + ("\\" if it.kind == "folder" else "")
 
 
+# The reason a failed kind's line and the list after the summary give.
+REASONS = {"mono": "notStereo", "24-bit": "sampleSize", "float": "compressed",
+           "not a WAV": "notWav", "cut short": "cutShort", "folder": "unreadable"}
+
+
 def listed(heading, items):
     """The list after the summary: the heading, then each item's name as
-    dropped, one a line; nothing when there are none."""
+    dropped, one a line, a failed one's with its reason; nothing when there
+    are none."""
     if not items:
         return b""
-    return text(heading) + b"".join(text("drop listed file", name=shown(dropped(i)))
-                                    for i in items)
+    return text(heading) + b"".join(
+        drop_listed_failed(shown(dropped(i)), REASONS[i.kind]) if i.kind in REASONS
+        else text("drop listed file", name=shown(dropped(i))) for i in items)
 
 
 def drop_row(label, target, items, must_wait=False, alone=False):
@@ -246,7 +248,8 @@ def drop_rows():
         "several files at once, one already converted, refused ones among them", RIGHT,
         [item("first take.wav", seed=101), item("kept.wav", "skipped", seed=102),
          item("mono.wav", "mono", seed=103), item("notes.txt", "not a WAV"),
-         item("studio 24.wav", "24-bit", seed=108), item("folder", "folder"),
+         item("studio 24.wav", "24-bit", seed=108), item("float.wav", "float", seed=109),
+         item("folder", "folder"),
          item("last & (best).wav", seed=104)], must_wait=True))
     table.append(drop_row(
         "none failed, one skipped: status 0, and the window still waits", RIGHT,
@@ -309,10 +312,9 @@ def console_row():
     music, done = "曲 é&(1).wav", "done.wav"
     path, done_path = FOLDER + "\\" + music, FOLDER + "\\" + done
     u8 = lambda name: name.encode(U8)
-    entries = (fmt_entry(16, fields(), U8), data_entry(FRAMES * 4, U8))
-    screen = (success_stdout(u8(path), u8(path[:-4] + "-right-only.wav"), "L", *entries,
-                             form=U8)
-              + text("drop exists", U8, name=u8(done_path[:-4] + "-right-only.wav"))
+    screen = (text("drop converted", U8, inp=u8(path), out=u8(path[:-4] + "-right-only.wav"))
+              + text("drop exists", U8, inp=u8(done_path),
+                     out=u8(done_path[:-4] + "-right-only.wav"))
               + text("drop summary", U8, converted=1, skipped=1, failed=0)
               + text("drop skipped heading", U8) + text("drop listed file", U8, name=u8(done_path))
               + text("key wait", U8))
