@@ -1,11 +1,7 @@
-// The command line as the program's start receives it on each host, and
-// the names in it as the tool carries them (host/file_io.h). POSIX hands
-// main the names as the bytes given. Windows holds names in UTF-16: its
-// narrow main would get them in the ANSI code page, where a character that
-// code page lacks is replaced by a best-fit look-alike ("café" arrives as
-// "cafe", "a¥b" as "a\b") or by '?', and would open a file the user did not
-// name. wmain (linked with -municode) gets them exactly; they travel on as
-// WTF-8.
+// Windows' command line as the tool carries it: wmain gets the names in
+// UTF-16, exactly (a narrow main would get the ANSI code page's best-fit
+// look-alikes, "café" as "cafe", and open a file the user did not name);
+// they travel on as WTF-8. POSIX hands main the bytes given.
 #ifndef SIDEHUSH_HOST_ARGS_H
 #define SIDEHUSH_HOST_ARGS_H
 

@@ -21,14 +21,10 @@ void stdStreamsEnsureOpen();
 // exists.
 void fileSizeSignalIgnore();
 
-// Whether the process has a standard output to write to. A process started
-// without one (`>&-`, or on Windows without the handle) discards its report
-// by its caller's choice, as onto the null device: that report is not lost,
-// and its failed writes do not fail the run. On POSIX the null device is
-// put there (stdStreamsEnsureOpen); on Windows the stream is left without
-// a descriptor, every write to it failing. (Wine started with descriptor 1
-// closed gives the process a directory there instead: no standard output
-// either.)
+// Whether the process has a standard output to write to. One started
+// without it (`>&-`, or on Windows without the handle; wine gives a
+// directory there) discards its report by its caller's choice, as onto the
+// null device: its failed writes do not fail the run.
 bool stdOutputGiven();
 
 #endif
