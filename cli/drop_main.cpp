@@ -10,6 +10,7 @@
 #include "cli/key_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
+#include "host/desktop_windows.h"
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/std_streams.h"
@@ -248,18 +249,54 @@ void tallyPrint(const TextSink& out, const DropTally& tally)
     nameListPrint(out, tally.failed, MSG_DROP_FAILED_HEADING);
 }
 
+// Started with no file (a double click): how the target is used, then the
+// offer to put it into the user's 「送る」 menu, or, when it is there, to
+// take it out or point it at this copy. Y answers yes and the change is
+// said; any other key closes, changing nothing. The exit status: 0, or -1
+// when the change asked for failed.
+int startWithoutFiles(const TextStreams& text)
+{
+    messagePrint(text.err, MSG_DROP_USAGE);
+    const SendToState state = sendToState();
+    if (state == SendToState::unknown) {
+        keyWait(text);
+        return 0;
+    }
+    if (state == SendToState::absent)
+        messagePrint(text.out, MSG_SEND_TO_OFFER_PUT);
+    else if (state == SendToState::here)
+        messagePrint(text.out, MSG_SEND_TO_OFFER_REMOVE);
+    else
+        messagePrint(text.out, MSG_SEND_TO_OFFER_REPOINT);
+    if (!keyYesRead())
+        return 0;
+    const bool removing = state == SendToState::here;
+    if (!(removing ? sendToRemove() : sendToPut())) {
+        messagePrint(text.err, MSG_SEND_TO_FAILED);
+        keyWait(text);
+        return -1;
+    }
+    if (removing)
+        messagePrint(text.out, MSG_SEND_TO_REMOVED);
+    else
+        messagePrint(text.out, MSG_SEND_TO_PUT);
+    keyWait(text);
+    return 0;
+}
+
 // The run: every name given, the summary and the lists, the key; the exit
 // status, 0 when no file failed (a skipped one is not a failure), -1
-// otherwise, as sidehush.exe's. Started with no file (a double click) it
-// shows how it is used, which is what was asked for: nothing failed, 0. A
-// command line too long to hold brought files that were not converted: -1.
+// otherwise, as sidehush.exe's. A command line too long to hold brought
+// files that were not converted: -1.
 int dropRun(int argc, char** argv)
 {
     TextStreams text = processStart();
-    if (argv == nullptr || argc < 2) {
+    if (argc < 2)
+        return startWithoutFiles(text);
+    if (argv == nullptr) {
         messagePrint(text.err, MSG_DROP_USAGE);
         keyWait(text);
-        return argc < 2 ? 0 : -1;
+        return -1;
     }
     text.report.stream = nullptr;  // one line a file instead
     DropTally tally = {};

@@ -12,3 +12,11 @@ void keyWait(const TextStreams& text)
     std::fflush(stderr);
     keyRead();
 }
+
+bool keyYesRead()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const wchar_t key = keyRead();
+    return key == L'Y' || key == L'y';
+}

@@ -10,4 +10,8 @@
 // read.
 void keyWait(const TextStreams& text);
 
+// Sends every message, then reads a key (host/desktop_windows.h): whether
+// it was Y, in either case, the one key that answers yes to a question.
+bool keyYesRead();
+
 #endif

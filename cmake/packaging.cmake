@@ -10,8 +10,9 @@
 #       mingw-w64 cross build) a .zip holding sidehush.exe, its two drop
 #       targets and the Windows user's page made from each README
 #       (README.ja.html, README.html). Both also hold the licence and
-#       CHANGELOG.md at their top level, the READMEs' pictures in docs/ and
-#       the example they convert in examples/.
+#       the changes at their top level (LICENSE and CHANGELOG.md; in the
+#       zip LICENSE.txt and CHANGELOG.txt), the READMEs' pictures in docs/
+#       and the example they convert in examples/.
 # The name, version and description come from project() in CMakeLists.txt.
 # Two builds of one commit make the same bytes: see cpack-reproducible.cmake.
 include(GNUInstallDirs)

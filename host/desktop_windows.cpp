@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-void keyRead()
+wchar_t keyRead()
 {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
@@ -18,13 +18,16 @@ void keyRead()
         SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
         wchar_t key = 0;
         DWORD count = 0;
-        ReadConsoleW(in, &key, 1, &count, nullptr);
+        if (ReadConsoleW(in, &key, 1, &count, nullptr) == 0 || count != 1)
+            key = 0;
         SetConsoleMode(in, mode);
-        return;
+        return key;
     }
-    char byte = 0;
+    unsigned char byte = 0;
     DWORD count = 0;
-    ReadFile(in, &byte, 1, &count, nullptr);
+    if (ReadFile(in, &byte, 1, &count, nullptr) == 0 || count != 1)
+        return 0;
+    return static_cast<wchar_t>(byte);
 }
 
 // A file manager is a window program without a console: Windows gives the

@@ -93,6 +93,7 @@ foreach(exe sidehush_faults sidehush-silence-left_faults)
 endforeach()
 target_sources(sidehush_faults PRIVATE $<TARGET_OBJECTS:sidehush_fault_main>)
 target_sources(sidehush-silence-left_faults PRIVATE $<TARGET_OBJECTS:sidehush_fault_drop>)
+target_link_libraries(sidehush-silence-left_faults PRIVATE ole32 shell32 uuid)
 
 sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_WINE} --windows
                    ${reference_args} --win-launcher $<TARGET_FILE:win_launch>

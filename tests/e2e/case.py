@@ -38,6 +38,10 @@ FOLDER = "@FOLDER@"
 # channel silenced.
 ARGS = ["in.wav", "out.wav"]
 
+# The folder in a row's folder that holds a copy of the program it runs
+# (Drop's alone, an unprivileged row's tool).
+UNDER_TEST = ".under-test"
+
 # nobody/nogroup on Debian: a user who owns none of the files at hand (the
 # runner runs unprivileged rows as this user when it runs as root).
 UNPRIVILEGED_ID = 65534

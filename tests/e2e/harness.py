@@ -309,6 +309,18 @@ def windows_command_line(exe, args):
 WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
 
 
+# What wine itself says on a program's standard error, not the program:
+# saving a shortcut to a file on drive Z: (the Linux root), wine cannot
+# read that volume's label and serial, and says so.
+WINE_NOTE = re.compile(rb"wine: Read access denied for device [^\n]*, FS volume label and "
+                       rb"serial are not available\.\r?\n")
+
+
+def wine_errors(raw):
+    """A program's standard error under wine without wine's own notes."""
+    return WINE_NOTE.sub(b"", raw)
+
+
 def wine_screen(raw):
     """What a program under wine wrote to its console, as the text it
     wrote: the cursor's escapes taken away, lines ending in LF."""

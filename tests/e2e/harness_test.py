@@ -6,7 +6,8 @@ nothing still fails its row; a program whose every stream is on a console
 that shows nothing there is run again, its files laid out afresh before
 each new run; a run that does not end is cut off; a key is pressed once
 its prompt shows, and a program that does not wait for it is told; a
-program is killed once a file has grown, and one that ends before is told. Each check runs small shell programs, counting their runs in a file.
+program is killed once a file has grown, and one that ends before is told;
+wine's own note on standard error is taken out, and nothing else. Each check runs small shell programs, counting their runs in a file.
 
 Usage: harness_test.py   (ends with "harness: N passed, M failed, 0 skipped")
 """
@@ -148,6 +149,17 @@ def key_case(script, wait, want_notes, want_out):
     return check
 
 
+def wine_note_case():
+    """wine's note on a volume it cannot read goes from a program's standard
+    error, and nothing else does: the program's own lines stay, one that
+    only resembles the note among them."""
+    note = (b"wine: Read access denied for device L\"\\\\??\\\\Z:\\\\\", FS volume label "
+            b"and serial are not available.\n")
+    own = b"usage\r\nwine: Read access denied for device, said the program\r\n"
+    got = harness.wine_errors(b"usage\r\n" + note + own[7:])
+    return [] if got == own else ["left %r, want %r" % (got, own)]
+
+
 CHECKS = [
     ("off wine, a silent status 1 is run once", start_case("exit 1", False, 0, 1, 1)),
     ("under wine, a silent status 1 is run START_ATTEMPTS times, and stays 1",
@@ -175,6 +187,7 @@ CHECKS = [
      kill_case("while :; do printf x >>grown; sleep 0.01; done", 20, -9, [])),
     ("a program that ends before the file has grown is told",
      kill_case("printf x >grown", 20, 0, ["ended before GROWN held 20 bytes: not killed"])),
+    ("wine's own note on standard error is not the program's", wine_note_case),
 ]
 
 

@@ -100,6 +100,12 @@ TEXTS = {
     "drop skipped heading": "スキップしたファイル:\n",
     "drop listed file": "  {name}\n",
     "key wait": "何かキーを押すと終了します.\n",
+    "send to offer put": "Y キーを押すと, 右クリックの「送る」メニューにこのプログラムを入れます. ほかのキーを押すと終了します.\n",
+    "send to offer remove": "このプログラムは「送る」メニューに入っています. Y キーを押すと外します. ほかのキーを押すと終了します.\n",
+    "send to offer repoint": "「送る」メニューには別の場所にある同じ名前のプログラムが入っています. Y キーを押すと, ここにあるこのプログラムに替えます. ほかのキーを押すと終了します.\n",
+    "send to put": "「送る」メニューに入れました.\n",
+    "send to removed": "「送る」メニューから外しました.\n",
+    "send to failed": "「送る」メニューを変えられませんでした.\n",
 }
 
 # The six lines of the format record, in the order the report prints them.

@@ -96,10 +96,10 @@ import unicodedata
 # __pycache__ beside the sources.
 sys.dont_write_bytecode = True
 
-from case import (FOLDER, LINUX, SHOWN, UNPRIVILEGED_ID, WINDOWS, Absent, Checked, Drop,  # noqa: E402
-                  NotLookedAt, WinFault)
+from case import (FOLDER, LINUX, SHOWN, UNDER_TEST, UNPRIVILEGED_ID, WINDOWS, Absent,  # noqa: E402
+                  Checked, Drop, NotLookedAt, WinFault)
 from harness import (HANG, LONG_RUN_TIMEOUT, RUN_TIMEOUT, Kill, Tally, crlf,  # noqa: E402
-                     run_bounded, run_started, windows_command_line, wine_screen)
+                     run_bounded, run_started, windows_command_line, wine_errors, wine_screen)
 from model import FMT_LINES  # noqa: E402
 import rows  # noqa: E402
 
@@ -262,7 +262,6 @@ def strace_unusable():
 # stand-ins' log, a copy of the program under test), which the row's
 # folder check passes over.
 STRACE_LOG = ".strace.log"
-UNDER_TEST = ".under-test"
 
 
 def files_lay_out(case, tmp):
@@ -552,6 +551,8 @@ def streams_shown(seen):
                                       ("e", "stderr", seen.case.stderr, seen.ran.err)):
         if want is None or letter in on_terminal:
             continue
+        if letter == "e" and seen.here.windows:
+            got = wine_errors(got)
         want = seen.fix(seen.expected(want))
         if got != want:
             failures.append("%s\n  got  %r\n  want %r" % (stream, got, want))

@@ -15,8 +15,10 @@ import collections
 import os
 import signal
 
-from case import FOLDER, NOT_LOOKED_AT, Case, Start, Drop, Terminal
+from case import (ABSENT, FOLDER, NOT_LOOKED_AT, UNDER_TEST, Case, Checked, Drop, Start,
+                  Terminal)
 from harness import Key
+from shortcut import send_to_folder, shortcut_bytes, shortcut_read
 from model import (U8, canonical_header, converted_file, drop_failed, drop_listed_failed,
                    fmt_fields, ramp, refusal, text, unfinished_wav, wav)
 
@@ -295,14 +297,87 @@ def drop_rows():
     return table
 
 
-def usage_rows():
-    """Started with no names (a double click): how to use it, and the key;
-    nothing failed, status 0."""
-    return [Case("no names (a double click): %s" % target, [],
-                 start=Start(cwd="cwd", drop=Drop(target, key_wait(wait=True))),
-                 stdout=text("key wait"), stderr=text("drop usage " + SIDES[target][0]),
-                 status=0, output=NOT_LOOKED_AT, folder={})
-            for target in (LEFT, RIGHT)]
+def send_to_rows():
+    """Started with no names (a double click): how to use it, then the offer
+    to put the target into the user's 「送る」 (SendTo) menu, or, when its
+    shortcut is there, to take it out (it points at this copy) or to point
+    it at this copy (it points elsewhere). Y does it, and the target says
+    so and waits for a key; any other key closes, changing nothing. The
+    target runs alone, copied into the row's folder; the prefix's SendTo
+    folder is linked into it as SendTo, its shortcut there laid out before
+    and removed after."""
+    rows = []
+    for target in (LEFT, RIGHT):
+        lnk = "SendTo/" + target[:-4] + ".lnk"
+        rows.append(send_to_row("absent, a key other than Y: nothing changed", target, None,
+                                b"x", text("send to offer put"), ABSENT, lnk))
+    lnk = "SendTo/" + LEFT[:-4] + ".lnk"
+    here = Checked(lambda data: shortcut_problem(data, LEFT))
+    rows += [
+        send_to_row("absent, Y: put there, with its icon", LEFT, None, b"Y",
+                    text("send to offer put") + text("send to put") + text("key wait"), here, lnk),
+        send_to_row("absent, y: put there, with its icon", RIGHT, None, b"y",
+                    text("send to offer put") + text("send to put") + text("key wait"),
+                    Checked(lambda data: shortcut_problem(data, RIGHT)),
+                    "SendTo/" + RIGHT[:-4] + ".lnk"),
+        send_to_row("there, Y: taken out", LEFT, "here", b"Y",
+                    text("send to offer remove") + text("send to removed") + text("key wait"),
+                    ABSENT, lnk),
+        send_to_row("there, a key other than Y: nothing changed", LEFT, "here", b"n",
+                    text("send to offer remove"), NOT_LOOKED_AT, lnk, unchanged=True),
+        send_to_row("pointing elsewhere, Y: pointed at this copy", LEFT, "elsewhere", b"Y",
+                    text("send to offer repoint") + text("send to put") + text("key wait"),
+                    here, lnk),
+        send_to_row("pointing elsewhere, a key other than Y: nothing changed", LEFT, "elsewhere",
+                    b"\n", text("send to offer repoint"), NOT_LOOKED_AT, lnk, unchanged=True),
+    ]
+    return rows
+
+
+def copy_path(tmp, target):
+    """The target's copy in the row's folder, as Windows names it."""
+    return "Z:" + os.path.join(tmp, UNDER_TEST, target).replace("/", "\\")
+
+
+def shortcut_problem(data, target):
+    """None when the shortcut points at the target's copy in the row's
+    folder (which is there) and carries its icon; else what is wrong."""
+    link = shortcut_read(data)
+    copy = "\\%s\\%s" % (UNDER_TEST, target)
+    on_disk = (link.target or "")[2:].replace("\\", "/")
+    if not (link.target or "").endswith(copy) or not os.path.isfile(on_disk):
+        return "the shortcut points at %r, not at this copy (...%s)" % (link.target, copy)
+    if (link.icon or "").rstrip("\0") != link.target or link.icon_index != 0:
+        return "the shortcut's icon is %r, %d, not the program's first" % (link.icon,
+                                                                        link.icon_index)
+    return None
+
+
+def send_to_row(name, target, before, press, stdout, output, lnk, unchanged=False):
+    """before: the shortcut the row lays out: None, "here" (pointing at the
+    copy the row runs), "elsewhere" (at a copy elsewhere)."""
+    def setup(tmp):
+        os.symlink(send_to_folder(), os.path.join(tmp, "SendTo"))
+        path = os.path.join(tmp, lnk)
+        if os.path.lexists(path):
+            os.remove(path)
+        if before:
+            copy = copy_path(tmp, target) if before == "here" else \
+                "Z:\\nowhere\\" + target
+            with open(path, "wb") as f:
+                f.write(shortcut_bytes(copy))
+
+    def teardown(tmp):
+        path = os.path.join(tmp, lnk)
+        if os.path.lexists(path):
+            os.remove(path)
+
+    prompt = stdout.split(b"\n")[0]
+    return Case("no names (a double click), its 「送る」 shortcut %s: %s" % (name, target), [],
+                start=Start(drop=Drop(target, Key(prompt, press, KEY_WAIT_SECONDS), alone=True)),
+                stdout=stdout, stderr=text("drop usage " + SIDES[target][0]), status=0,
+                output=output, output_name=lnk, unchanged=[lnk] if unchanged else [],
+                reference=[], setup=setup, teardown=teardown)
 
 
 def console_row():
@@ -372,4 +447,4 @@ def killed_row():
 
 
 def rows():
-    return drop_rows() + usage_rows() + [console_row(), early_key_row(), killed_row()]
+    return drop_rows() + send_to_rows() + [console_row(), early_key_row(), killed_row()]
