@@ -108,8 +108,10 @@ OutputEnd wavConvert(const TextStreams& text, const ConversionRequest& request,
         outputFileDiscard(output);
         return OutputEnd::failed;
     }
-    const int copied = wavDataWrite(in, output.stream, info, request.channel);
+    const int copied = wavDataWrite(in, output.stream, info, request.channel, request.progress);
     std::fclose(in);
+    if (request.progress.stopped != nullptr)
+        request.progress.stopped(request.progress.watcher);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
         outputFileDiscard(output);  // one failure, one report

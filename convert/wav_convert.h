@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "convert/frame_copy.h"
 #include "host/file_io.h"
 #include "host/text_out.h"
 #include "wav/wav_reader.h"
@@ -16,6 +17,7 @@ struct ConversionRequest {
     const char* outputPath;
     OutputMode mode;  // how the output is opened and closed (host/file_io.h)
     Channel channel;  // the channel silenced
+    CopyProgress progress;  // who watches the copy (nobody: both calls null)
 };
 
 // Writes in one piece the canonical 44-byte header of the output made from

@@ -82,7 +82,7 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
     fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16, {}}, Channel::right), -1);
+    EXPECT_EQ(wavDataWrite(in, out, WavInfo{200, 16, 2, 16, {}}, Channel::right, {}), -1);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
@@ -118,7 +118,7 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
     const std::string before = openDescriptors();
     captureStart(stderr);
     const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                       OutputMode::replaceOrCreate, Channel::left};
+                                       OutputMode::replaceOrCreate, Channel::left, {}};
     const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
     ConvertResult r = {status, captureEnd(stderr)};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
@@ -355,7 +355,7 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const IoCalls before = ioCallsNow();
         const WavInfo info = inputInfo(inPath, r.bits, r.dataBytes);
         const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                           OutputMode::replaceOrCreate, Channel::left};
+                                           OutputMode::replaceOrCreate, Channel::left, {}};
         const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);
