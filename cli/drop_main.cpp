@@ -11,6 +11,7 @@
 #include "convert/conversion_run.h"
 #include "host/args.h"
 #include "host/file_io.h"
+#include "host/progress_windows.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "host/win_names.h"
@@ -99,7 +100,7 @@ DropOutcome outputExistsSkip(const TextStreams& text, const char* output)
 // anything is printed for the file, so a skipped one gets one line and no
 // report; a file that comes to stand there later is found by the
 // conversion's end, which never replaces it.
-DropOutcome dropOne(const TextStreams& text, const char* input)
+DropOutcome dropOne(const TextStreams& text, const char* input, const CopyProgress& progress)
 {
     if (targetOutputNamed(input)) {
         messagePrint(text.err, MSG_DROP_ALREADY_CONVERTED, messageName(text.err, input));
@@ -119,7 +120,8 @@ DropOutcome dropOne(const TextStreams& text, const char* input)
     case NameUse::free:
         break;
     }
-    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel};
+    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel,
+                                       progress};
     switch (wavConversionRun(text, request)) {
     case OutputEnd::written:
         return DropOutcome::converted;
@@ -166,13 +168,20 @@ int dropRun(int argc, char** argv)
     const int count = argc - 1;
     DropOutcome outcomes[kHostArgsMost];
     int counts[3] = {0, 0, 0};
+    // While a file converts, its progress on the console (which file, how
+    // far, the time left); gone before anything is printed about the copy.
+    ConsoleProgress shown;
+    progressBegin(&shown, {MSG_UTF8(MSG_DROP_PROGRESS), MSG_UTF8(MSG_DROP_PROGRESS_TIME_LEFT)});
+    const CopyProgress progress = {progressReport, progressClear, &shown};
     for (int i = 0; i < count; ++i) {
-        outcomes[i] = dropOne(text, names[i]);
+        progressFileStart(&shown, i + 1, count);
+        outcomes[i] = dropOne(text, names[i], progress);
         ++counts[static_cast<int>(outcomes[i])];
         // Each file's report ahead of the next file's messages, should both
         // streams go to one place.
         std::fflush(stdout);
     }
+    progressEnd(&shown);
     const int converted = counts[static_cast<int>(DropOutcome::converted)];
     const int skipped = counts[static_cast<int>(DropOutcome::skipped)];
     const int failed = counts[static_cast<int>(DropOutcome::failed)];

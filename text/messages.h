@@ -262,6 +262,17 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
     "何かキーを押すと終了します.\n"
 
+// While a file converts, the drop targets' progress on a console: which
+// file of how many, how far into it, and then the time left (minutes and
+// seconds). One line, rewritten in place, and the window's title.
+#define MSG_DROP_PROGRESS \
+    "%d/%d  %u%%", \
+    "%d/%d  %u%%"
+
+#define MSG_DROP_PROGRESS_TIME_LEFT \
+    "%d/%d  %u%%  \216c\202\350 %u:%02u", \
+    "%d/%d  %u%%  残り %u:%02u"
+
 // Every message above, for the test that compares the two forms of each:
 // MSG_EVERY(F) is F(MSG_USAGE) F(MSG_SILENCE_LEFT) ...
 #define MSG_EVERY(F) \
@@ -310,6 +321,8 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_DROP_FAILED_HEADING) \
     F(MSG_DROP_SKIPPED_HEADING) \
     F(MSG_DROP_LISTED_FILE) \
-    F(MSG_DROP_KEY_WAIT)
+    F(MSG_DROP_KEY_WAIT) \
+    F(MSG_DROP_PROGRESS) \
+    F(MSG_DROP_PROGRESS_TIME_LEFT)
 
 #endif

@@ -84,6 +84,10 @@ TEXTS = {
     "drop skipped heading": "スキップしたファイル:\n",
     "drop listed file": "  {name}\n",
     "drop key wait": "何かキーを押すと終了します.\n",
+    # Their progress while a file converts, on a console only: the line
+    # rewritten in place, and the window's title.
+    "drop progress": "{file}/{count}  {percent}%",
+    "drop progress time left": "{file}/{count}  {percent}%  残り {minutes}:{seconds:02}",
 }
 
 # The six lines of the format record, in the order the report prints them.

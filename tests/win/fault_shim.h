@@ -27,6 +27,10 @@ BOOL WINAPI faultSetFileInformationByHandle(HANDLE h, FILE_INFO_BY_HANDLE_CLASS 
 BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, LPDWORD written,
                                LPVOID reserved);
 int faultWmain(int argc, wchar_t** argv);
+// The progress display's clock and title (separate from the others, so
+// that a branch adding stand-ins of its own merges without a conflict).
+ULONGLONG WINAPI faultGetTickCount64();
+BOOL WINAPI faultSetConsoleTitleW(LPCWSTR title);
 
 #define CreateFileW faultCreateFileW
 #define GetFileInformationByHandle faultGetFileInformationByHandle
@@ -35,5 +39,7 @@ int faultWmain(int argc, wchar_t** argv);
 #define SetFileInformationByHandle faultSetFileInformationByHandle
 #define WriteConsoleW faultWriteConsoleW
 #define wmain faultWmain
+#define GetTickCount64 faultGetTickCount64
+#define SetConsoleTitleW faultSetConsoleTitleW
 
 #endif
