@@ -267,7 +267,8 @@ class WinFault:
     fault ("FUNCTION:WHEN:ACTION:NAME", SIDEHUSH_FAULT), the stand-in of
     FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
     ERROR_ code, link=NAME, make=NAME (a file made under NAME just before
-    the call), same, volume, index-high; for wmain, a count
+    the call), same, volume, index-high; for GetTickCount64, step=MS: the clock
+    goes MS milliseconds further at each reading; for wmain, a count
     of units or arguments), and the row checks in the stand-ins' log that
     it did; logged: lines the log must hold besides (each call is logged
     with its name, disposition, access, share mode and outcome). Without a

@@ -422,6 +422,9 @@ def run_environment(case, here):
     start = case.start
     env = dict(os.environ)
     env.pop("SIDEHUSH_FAULT", None)
+    # A table run in Windows Terminal (WSL's, say) inherits its variable:
+    # only the rows about Windows Terminal set it.
+    env.pop("WT_SESSION", None)
     if start.win_fault:
         env.update(start.win_fault.environment())
     lc_all = start.terminal and start.terminal.lc_all
