@@ -147,6 +147,60 @@ TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
     EXPECT_EQ(fileRead(outPath), want);
 }
 
+// A watcher of the copy hears of each batch, then that the copy stopped,
+// once, before any word about it: here the stop writes a mark on the
+// captured standard error, ahead of the failure's message.
+struct Watched {
+    int reports;
+    std::uint64_t lastDone;
+};
+
+void reportCount(void* watcher, std::uint64_t done, std::uint64_t)
+{
+    Watched* w = static_cast<Watched*>(watcher);
+    ++w->reports;
+    w->lastDone = done;
+}
+
+void stoppedMark(void*)
+{
+    std::fputs("|stopped|", stderr);
+}
+
+TEST(Convert, TellsItsWatcherOfEachBatchThenOfTheStopBeforeAnyWord)
+{
+    const std::string inPath = tempPath("watched.wav");
+    const std::string outPath = tempPath("watched-out.wav");
+    const std::uint32_t batch = static_cast<std::uint32_t>(kFrameBatchBytes);
+    struct Row {
+        const char* name;
+        std::uint32_t present, declared;
+        int reports;
+        std::uint64_t lastDone;
+        std::string err;
+    } const rows[] = {
+        {"whole", 2 * batch + 8, 2 * batch + 8, 3, 2 * batch + 8, "|stopped|"},
+        {"cut short in the third batch", 2 * batch + 8, 3 * batch, 2, 2 * batch,
+         std::string("|stopped|") + MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fileWrite(inPath, canonicalWav(16, 200, Bytes(r.present, 0x11)));
+        const WavInfo info = inputInfo(inPath, 16, r.declared);
+        Watched watched = {0, 0};
+        const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
+                                           OutputMode::replaceOrCreate, Channel::left,
+                                           {reportCount, stoppedMark, &watched}};
+        captureStart(stderr);
+        wavConvert(textStreamsShiftJis(), request, info);
+        EXPECT_EQ(captureEnd(stderr), r.err);
+        EXPECT_EQ(watched.reports, r.reports);
+        EXPECT_EQ(watched.lastDone, r.lastDone);
+    }
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+}
+
 // The input is opened a second time for the copy. Should its name now
 // stand for something that is not a regular file (a directory, which fopen
 // would open), or for nothing (the input removed since the header was read:
