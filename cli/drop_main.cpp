@@ -13,6 +13,7 @@
 #include "host/desktop_windows.h"
 #include "host/failure.h"
 #include "host/file_io.h"
+#include "host/progress_windows.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
 #include "host/win_names.h"
@@ -131,7 +132,7 @@ DropResult skipped()
 // The output's name is looked up before anything is printed for the file;
 // a file that comes to stand there later is found by the conversion's end,
 // which never replaces it.
-DropResult dropOne(const TextStreams& text, const char* input)
+DropResult dropOne(const TextStreams& text, const char* input, const CopyProgress& progress)
 {
     if (targetOutputNamed(input)) {
         messagePrint(text.out, MSG_DROP_ALREADY_CONVERTED, messageName(text.out, input));
@@ -152,7 +153,8 @@ DropResult dropOne(const TextStreams& text, const char* input)
     case NameUse::free:
         break;
     }
-    const ConversionRequest request = {input, output, OutputMode::newWhenComplete, kChannel, true};
+    const ConversionRequest request = {input,           output, OutputMode::newWhenComplete,
+                                       kChannel,        true,   progress};
     WavInfo info;
     const ConversionEnd end = wavConversionRun(text, request, &info);
     shownInput = messageName(text.out, input);
@@ -299,13 +301,20 @@ int dropRun(int argc, char** argv)
         return -1;
     }
     text.report.stream = nullptr;  // one line a file instead
+    // While a file converts, its progress on the console (which file, how
+    // far, the time left); gone before anything is printed about the copy.
+    ConsoleProgress shown;
+    progressBegin(&shown, {MSG_UTF8(MSG_DROP_PROGRESS), MSG_UTF8(MSG_DROP_PROGRESS_TIME_LEFT)});
+    const CopyProgress progress = {progressReport, progressClear, &shown};
     DropTally tally = {};
     for (int i = 1; i < argc; ++i) {
-        tallyAdd(&tally, argv[i], dropOne(text, argv[i]));
+        progressFileStart(&shown, i, argc - 1);
+        tallyAdd(&tally, argv[i], dropOne(text, argv[i], progress));
         // Each file's lines ahead of the next file's, should both streams
         // go to one place.
         std::fflush(stdout);
     }
+    progressEnd(&shown);
     tallyPrint(text.out, tally);
     keyWait(text);
     return tally.counts[static_cast<int>(DropOutcome::failed)] == 0 ? 0 : -1;

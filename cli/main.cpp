@@ -34,7 +34,7 @@ bool conversionRequested(int argc, char** argv, ConversionRequest* request)
 {
     if (argv == nullptr || argc < 3 || argc > 4)
         return false;
-    *request = {argv[1], argv[2], OutputMode::replaceOrCreate, Channel::left, false};
+    *request = {argv[1], argv[2], OutputMode::replaceOrCreate, Channel::left, false, {}};
     if (argc == 3 || argIsLetter(argv[3], 'L'))
         return true;
     request->channel = Channel::right;

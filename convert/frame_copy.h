@@ -5,6 +5,7 @@
 #define SIDEHUSH_CONVERT_FRAME_COPY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "convert/silence_loops.h"
@@ -20,19 +21,31 @@
 // falls out of the cache between the read, the silencing and the write.
 constexpr std::size_t kFrameBatchBytes = 256 * 1024;
 
+// Whoever watches a copy (a drop target's progress line) and how it is
+// told: report after each batch, with the sample bytes copied so far and
+// the copy's whole size in bytes; stopped once the copy has stopped,
+// every frame copied or not, before anything is said about it. Both null:
+// no one watches. The copy knows nothing of what the watcher shows.
+struct CopyProgress {
+    void (*report)(void* watcher, std::uint64_t done, std::uint64_t total);
+    void (*stopped)(void* watcher);
+    void* watcher;
+};
+
 // Seeks the input to the samples the header reader found (info.dataOffset)
 // and copies the whole frames of info's declared size, the channel
 // silenced, with the fastest silencing loop this CPU runs. 0 when every
 // frame was copied, -1 at the first frame that cannot be read whole or
 // written, after every whole frame before it has been written. Prints
-// nothing.
-int wavDataWrite(std::FILE* in, std::FILE* out, const WavInfo& info, Channel channel);
+// nothing; tells progress of each batch.
+int wavDataWrite(std::FILE* in, std::FILE* out, const WavInfo& info, Channel channel,
+                 const CopyProgress& progress);
 
 // The batch loop under wavDataWrite: copies the whole frames of info's
 // declared size from the stream's position, each sample of the channel made
 // silent, through the given silencing loop (convert/silence_loops.h; the
 // tests run each one). 0 or -1 as above.
 int framesCopy(BatchSilenceFn batchSilence, std::FILE* in, std::FILE* out, const WavInfo& info,
-               Channel channel);
+               Channel channel, const CopyProgress& progress);
 
 #endif

@@ -135,9 +135,11 @@ ConversionEnd wavConvert(const TextStreams& text, const ConversionRequest& reque
         outputFileDiscard(output);
         return failed(reopened);
     }
-    const int copied = wavDataWrite(in, output.stream, info, request.channel);
+    const int copied = wavDataWrite(in, output.stream, info, request.channel, request.progress);
     const Failure why = copied != 0 ? copyFailure(in, output.stream) : Failure::none;
     std::fclose(in);
+    if (request.progress.stopped != nullptr)
+        request.progress.stopped(request.progress.watcher);
     if (copied != 0) {
         messagePrint(text.err, MSG_DATA_WRITE_FAILED);
         outputFileDiscard(output);  // one failure, one report

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "convert/frame_copy.h"
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/text_out.h"
@@ -21,6 +22,7 @@ struct ConversionRequest {
     // completed from the file, rather than converting no samples or
     // failing at the file's end.
     bool unfinishedHeaderCompleted;
+    CopyProgress progress;  // who watches the copy (nobody: both calls null)
 };
 
 // Writes in one piece the canonical 44-byte header of the output made from

@@ -359,6 +359,17 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\201u\221\227\202\351\201v\203\201\203j\203\205\201[\202\360\225\317\202\246\202\347\202\352\202\334\202\271\202\361\202\305\202\265\202\275.\n", \
     "「送る」メニューを変えられませんでした.\n"
 
+// While a file converts, the drop targets' progress on a console: which
+// file of how many, how far into it, and then the time left (minutes and
+// seconds). One line, rewritten in place, and the window's title.
+#define MSG_DROP_PROGRESS \
+    "%d/%d  %u%%", \
+    "%d/%d  %u%%"
+
+#define MSG_DROP_PROGRESS_TIME_LEFT \
+    "%d/%d  %u%%  \216c\202\350 %u:%02u", \
+    "%d/%d  %u%%  残り %u:%02u"
+
 // Every message above, for the test that compares the two forms of each:
 // MSG_EVERY(F) is F(MSG_USAGE) F(MSG_SILENCE_LEFT) ...
 #define MSG_EVERY(F) \
@@ -429,6 +440,8 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_SEND_TO_OFFER_REPOINT) \
     F(MSG_SEND_TO_PUT) \
     F(MSG_SEND_TO_REMOVED) \
-    F(MSG_SEND_TO_FAILED)
+    F(MSG_SEND_TO_FAILED) \
+    F(MSG_DROP_PROGRESS) \
+    F(MSG_DROP_PROGRESS_TIME_LEFT)
 
 #endif

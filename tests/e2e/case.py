@@ -176,12 +176,18 @@ class Terminal:
     receive (SHOWN: anything but nothing, where it shows how wine's console
     renders bytes written to it, not the tool's text). lc_all: the run's
     LC_ALL (Linux); columns: the terminal's
-    width, when it must be wide enough for wine's console to wrap no line."""
+    width, when it must be wide enough for wine's console to wrap no line.
+    With screen SHOWN, where the tool rewrites a line in place and the
+    terminal receives wine's rendering of the console, escapes and all:
+    shows, texts it must receive in that order, and lacks, texts it must
+    not receive at all."""
 
     streams: str
     screen: bytes
     lc_all: str = None
     columns: int = None
+    shows: tuple = ()
+    lacks: tuple = ()
 
 
 @dataclasses.dataclass
@@ -271,7 +277,8 @@ class WinFault:
     fault ("FUNCTION:WHEN:ACTION:NAME", SIDEHUSH_FAULT), the stand-in of
     FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
     ERROR_ code, link=NAME, make=NAME (a file made under NAME just before
-    the call), same, volume, index-high; for wmain, a count
+    the call), same, volume, index-high; for GetTickCount64, step=MS: the clock
+    goes MS milliseconds further at each reading; for wmain, a count
     of units or arguments; "setvbuf:1:_IOFBF:stdout", standard output
     buffered as the Microsoft C runtime buffers it on a pipe), and the row
     checks in the stand-ins' log that it did; logged: lines the log must hold besides (each call is logged
@@ -279,17 +286,23 @@ class WinFault:
     fault the run only logs: a row about how a call is asked for. With
     drop, the left drop target built with the same stand-ins
     (sidehush-silence-left_faults.exe) runs instead: its arguments are the
-    dropped names."""
+    dropped names. unlogged: texts the log must not hold (a call the run
+    must not make); met False: the fault is armed but need not be met (the
+    run must not come to the call); env: variables the run is given
+    besides."""
 
     LOG = "fault.log"  # in the folder the run starts in
 
-    def __init__(self, fault=None, logged=(), drop=False):
+    def __init__(self, fault=None, logged=(), drop=False, unlogged=(), met=True, env=None):
         self.fault = fault
         self.logged = list(logged)
         self.drop = drop
+        self.unlogged = list(unlogged)
+        self.met = met
+        self.env = dict(env or {})
 
     def environment(self):
-        env = {"SIDEHUSH_FAULT_LOG": self.LOG}
+        env = dict(self.env, SIDEHUSH_FAULT_LOG=self.LOG)
         if self.fault:
             env["SIDEHUSH_FAULT"] = self.fault
         return env
@@ -297,7 +310,7 @@ class WinFault:
     def wanted(self):
         """The lines the log must hold: the row's, and the fault's own."""
         wanted = list(self.logged)
-        if self.fault:
+        if self.fault and self.met:
             function, _, action, name = self.fault.split(":", 3)
             if action.startswith("ERROR_"):
                 wanted.append("injected " + action)
@@ -313,4 +326,7 @@ class WinFault:
         lacking = [line for line in self.wanted() if line not in log]
         if lacking:
             return "the stand-ins' log lacks %s:\n%s" % (", ".join(map(repr, lacking)), log)
+        made = [line for line in self.unlogged if line in log]
+        if made:
+            return "the stand-ins' log holds %s:\n%s" % (", ".join(map(repr, made)), log)
         return None

@@ -106,6 +106,10 @@ TEXTS = {
     "send to put": "「送る」メニューに入れました.\n",
     "send to removed": "「送る」メニューから外しました.\n",
     "send to failed": "「送る」メニューを変えられませんでした.\n",
+    # Their progress while a file converts, on a console only: the line
+    # rewritten in place, and the window's title.
+    "drop progress": "{file}/{count}  {percent}%",
+    "drop progress time left": "{file}/{count}  {percent}%  残り {minutes}:{seconds:02}",
 }
 
 # The six lines of the format record, in the order the report prints them.

@@ -437,6 +437,9 @@ def run_environment(case, here):
     start = case.start
     env = dict(os.environ)
     env.pop("SIDEHUSH_FAULT", None)
+    # A table run in Windows Terminal (WSL's, say) inherits its variable:
+    # only the rows about Windows Terminal set it.
+    env.pop("WT_SESSION", None)
     if start.win_fault:
         env.update(start.win_fault.environment())
     lc_all = start.terminal and start.terminal.lc_all
@@ -532,7 +535,10 @@ def terminal_shown(seen):
     if not terminal:
         return []
     if terminal.screen is SHOWN:
-        return [] if seen.screen else ["nothing reached the terminal"]
+        failures = [] if seen.screen else ["nothing reached the terminal"]
+        return failures + texts_in_order(seen, terminal.shows) + [
+            "the terminal received %r:\n  %r" % (t, seen.screen)
+            for t in map(seen.expected, terminal.lacks) if t in seen.screen]
     failures = []
     if seen.here.windows and b"\x1b" in seen.screen:
         failures.append("an escape sequence besides the cursor's: %r" % seen.screen)
@@ -541,6 +547,18 @@ def terminal_shown(seen):
         failures.append("terminal\n  got  %r\n  want %r" % (seen.screen, want))
     problem = format_lines_misaligned(seen.screen)
     return failures + ([problem] if problem else [])
+
+
+def texts_in_order(seen, texts):
+    """Where the terminal did not receive each of texts, after the one
+    before it."""
+    at = 0
+    for text in map(seen.expected, texts):
+        found = seen.screen.find(text, at)
+        if found < 0:
+            return ["the terminal lacks %r after byte %d:\n  %r" % (text, at, seen.screen)]
+        at = found + len(text)
+    return []
 
 
 def streams_shown(seen):

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (const Channel channel : {Channel::left, Channel::right}) {
         const ConversionRequest request = {gInputPath.c_str(), gOutputPath.c_str(),
-                                           OutputMode::replaceOrCreate, channel, false};
+                                           OutputMode::replaceOrCreate, channel, false, {}};
         const OutputEnd end = wavConvert(textStreamsShiftJis(), request, info);
         outputCheck(data, size, info, channel, end == OutputEnd::written);
     }

@@ -1,5 +1,6 @@
 // The frame loops copy in batches of kFrameBatchBytes; what the user sees
-// must be what a copy of one frame per read and write call gives. Each case
+// must be what a copy of one frame per read and write call gives, and a
+// watcher of the copy is told of each batch. Each case
 // runs the real loop on a file and compares its status and output bytes
 // with such a copy, written out plainly below, at the sizes where batching
 // can go wrong: around batch boundaries, at every byte inside a frame, and
@@ -51,7 +52,33 @@ void PrintTo(const Extent& extent, std::ostream* os)
 struct Result {
     int status;
     Bytes out;
+    std::vector<std::uint64_t> reported;  // each report's bytes done, in order
+    std::vector<std::uint64_t> totals;    // and its whole size
 };
+
+void reportKeep(void* watcher, std::uint64_t done, std::uint64_t total)
+{
+    Result* r = static_cast<Result*>(watcher);
+    r->reported.push_back(done);
+    r->totals.push_back(total);
+}
+
+// What a watcher of the copy must be told: after each whole batch written,
+// the bytes written so far; after the last, shorter one too when every
+// frame was copied (a copy that fails stops without a word of its last
+// batch).
+std::vector<std::uint64_t> reportsExpected(const Result& copied, const Layout& layout)
+{
+    const std::uint64_t frameSize = static_cast<std::uint64_t>(frameSizeOf(layout));
+    const std::uint64_t batch = kFrameBatchBytes / frameSize * frameSize;
+    const std::uint64_t written = copied.out.size();
+    std::vector<std::uint64_t> reports;
+    for (std::uint64_t done = batch; done <= written; done += batch)
+        reports.push_back(done);
+    if (copied.status == 0 && written % batch != 0)
+        reports.push_back(written);
+    return reports;
+}
 
 // One frame per call: read a whole frame or fail, silence the sample of the
 // channel, write the frame.
@@ -61,7 +88,7 @@ Result oneFrameAtATimeCopy(const Bytes& samples, std::uint32_t dataSize, const L
     const std::size_t frameSize = 2 * sampleSize;
     const std::uint8_t silence = silenceOf(layout);
     const std::uint64_t frames = dataSize / frameSize;
-    Result r{0, {}};
+    Result r{0, {}, {}, {}};
     for (std::uint64_t f = 0; f < frames; ++f) {
         const std::size_t at = static_cast<std::size_t>(f) * frameSize;
         if (at + frameSize > samples.size()) {
@@ -88,12 +115,13 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::uint32_t dat
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
     EXPECT_NE(in, nullptr);
     EXPECT_NE(out, nullptr);
-    Result r{-2, {}};
+    Result r{-2, {}, {}, {}};
     const WavInfo info = wavInfo(200, layout.bitsPerSample, kDataOffset, dataSize);
+    const CopyProgress progress = {reportKeep, nullptr, &r};
     if (in != nullptr && out != nullptr && loop == nullptr)
-        r.status = wavDataWrite(in, out, info, layout.channel);
+        r.status = wavDataWrite(in, out, info, layout.channel, progress);
     else if (in != nullptr && out != nullptr && std::fseek(in, kDataOffset, SEEK_SET) == 0)
-        r.status = framesCopy(loop, in, out, info, layout.channel);
+        r.status = framesCopy(loop, in, out, info, layout.channel, progress);
     if (in != nullptr)
         std::fclose(in);
     if (out != nullptr)
@@ -104,13 +132,19 @@ Result frameLoopRun(BatchSilenceFn loop, const Bytes& samples, std::uint32_t dat
     return r;
 }
 
-// With loop null, the copy as the tool runs it, with the fastest loop.
+// With loop null, the copy as the tool runs it, with the fastest loop. Its
+// watcher is told of each batch, against the whole frames of the declared
+// size.
 void expectSameAsOneFrameAtATime(BatchSilenceFn loop, const Bytes& samples,
                                  std::uint32_t dataSize, const Layout& layout)
 {
     const Result expected = oneFrameAtATimeCopy(samples, dataSize, layout);
     const Result got = frameLoopRun(loop, samples, dataSize, layout);
     EXPECT_EQ(got.status, expected.status);
+    EXPECT_EQ(got.reported, reportsExpected(got, layout));
+    const std::uint64_t frameSize = static_cast<std::uint64_t>(frameSizeOf(layout));
+    const std::vector<std::uint64_t> total(got.totals.size(), dataSize / frameSize * frameSize);
+    EXPECT_EQ(got.totals, total);
     ASSERT_EQ(got.out.size(), expected.out.size());
     // One mismatch is enough to see the fault; a million would bury it.
     for (std::size_t i = 0; i < got.out.size(); ++i)
@@ -200,7 +234,7 @@ TEST(FrameBatchingWrite, FailedWriteFails)
         std::FILE* in = std::fopen(inPath.c_str(), "rb");
         ASSERT_NE(in, nullptr);
         const WavInfo info = wavInfo(200, layout.bitsPerSample, 0, 3 * kBatch);
-        EXPECT_EQ(wavDataWrite(in, out, info, layout.channel), -1);
+        EXPECT_EQ(wavDataWrite(in, out, info, layout.channel, {}), -1);
         std::fclose(in);
         std::clearerr(out);
     }

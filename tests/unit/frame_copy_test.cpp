@@ -30,7 +30,7 @@ TEST_P(FrameSilencing, SilencesOneChannelAndKeepsTheOther)
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
     const WavInfo info = wavInfo(200, c.bitsPerSample, 0, static_cast<std::uint32_t>(c.in.size()));
-    const int status = wavDataWrite(in, out, info, c.channel);
+    const int status = wavDataWrite(in, out, info, c.channel, {});
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(status, 0);

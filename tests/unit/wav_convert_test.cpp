@@ -82,7 +82,7 @@ TEST(DataWrite, ShortReadWritesTheWholeFramesThenFails)
     fileWrite(inPath, {9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     std::FILE* in = std::fopen(inPath.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    EXPECT_EQ(wavDataWrite(in, out, wavInfo(200, 16, 2, 16), Channel::right), -1);
+    EXPECT_EQ(wavDataWrite(in, out, wavInfo(200, 16, 2, 16), Channel::right, {}), -1);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(fileRead(outPath), (Bytes{1, 2, 0, 0, 5, 6, 0, 0}));
@@ -119,7 +119,7 @@ ConvertResult convertRun(const std::string& inPath, const std::string& outPath,
     const std::string before = openDescriptors();
     captureStart(stderr);
     const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                       OutputMode::replaceOrCreate, Channel::left, false};
+                                       OutputMode::replaceOrCreate, Channel::left, false, {}};
     const ConversionEnd end = wavConvert(textStreamsShiftJis(), request, info);
     ConvertResult r = {endStatus(end), captureEnd(stderr), end.failure};
     EXPECT_EQ(openDescriptors(), before) << "descriptors after wavConvert";
@@ -146,6 +146,60 @@ TEST(Convert, WritesHeaderAndSilencedFramesAndDropsAPartialFrame)
     EXPECT_EQ(r.err, "");
     Bytes want = canonicalWav(8, 200, {0x80, 0x20, 0x80, 0x40});
     EXPECT_EQ(fileRead(outPath), want);
+}
+
+// A watcher of the copy hears of each batch, then that the copy stopped,
+// once, before any word about it: here the stop writes a mark on the
+// captured standard error, ahead of the failure's message.
+struct Watched {
+    int reports;
+    std::uint64_t lastDone;
+};
+
+void reportCount(void* watcher, std::uint64_t done, std::uint64_t)
+{
+    Watched* w = static_cast<Watched*>(watcher);
+    ++w->reports;
+    w->lastDone = done;
+}
+
+void stoppedMark(void*)
+{
+    std::fputs("|stopped|", stderr);
+}
+
+TEST(Convert, TellsItsWatcherOfEachBatchThenOfTheStopBeforeAnyWord)
+{
+    const std::string inPath = tempPath("watched.wav");
+    const std::string outPath = tempPath("watched-out.wav");
+    const std::uint32_t batch = static_cast<std::uint32_t>(kFrameBatchBytes);
+    struct Row {
+        const char* name;
+        std::uint32_t present, declared;
+        int reports;
+        std::uint64_t lastDone;
+        std::string err;
+    } const rows[] = {
+        {"whole", 2 * batch + 8, 2 * batch + 8, 3, 2 * batch + 8, "|stopped|"},
+        {"cut short in the third batch", 2 * batch + 8, 3 * batch, 2, 2 * batch,
+         std::string("|stopped|") + MSG_SHIFT_JIS(MSG_DATA_WRITE_FAILED)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fileWrite(inPath, canonicalWav(16, 200, Bytes(r.present, 0x11)));
+        const WavInfo info = inputInfo(inPath, 16, r.declared);
+        Watched watched = {0, 0};
+        const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
+                                           OutputMode::replaceOrCreate, Channel::left, false,
+                                           {reportCount, stoppedMark, &watched}};
+        captureStart(stderr);
+        wavConvert(textStreamsShiftJis(), request, info);
+        EXPECT_EQ(captureEnd(stderr), r.err);
+        EXPECT_EQ(watched.reports, r.reports);
+        EXPECT_EQ(watched.lastDone, r.lastDone);
+    }
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
 }
 
 // The input is opened a second time for the copy. Should its name now
@@ -360,7 +414,7 @@ TEST(Convert, WritesAndReadsEachBatchInOneCall)
         const IoCalls before = ioCallsNow();
         const WavInfo info = inputInfo(inPath, r.bits, r.dataBytes);
         const ConversionRequest request = {inPath.c_str(), outPath.c_str(),
-                                           OutputMode::replaceOrCreate, Channel::left, false};
+                                           OutputMode::replaceOrCreate, Channel::left, false, {}};
         const int status = endStatus(wavConvert(textStreamsShiftJis(), request, info));
         const IoCalls after = ioCallsNow();
         EXPECT_EQ(status, 0);

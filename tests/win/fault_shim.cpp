@@ -32,6 +32,11 @@
 //                   the tool starts, its formatted text kept in the buffer,
 //                   as the Microsoft C runtime has it on a pipe or a file
 //                   (wine's sends it at each line's end)
+//   step=MS         GetTickCount64 (NAME "clock"): the clock the tool
+//                   reads goes MS milliseconds further at each of the
+//                   calls WHEN names (and stands still at the others),
+//                   starting at a day: a slow copy, as the progress
+//                   display sees it, without waiting for one
 // and, with FUNCTION wmain (NAME empty): the tool is handed WHEN arguments
 // "a" (args=WHEN), or an input name of WHEN characters U+3042 and the name
 // "out.wav" (units=WHEN), after a program name of its own, "faults.exe", so
@@ -55,6 +60,8 @@
 // logged as "ReadFile stdin after N bytes to stdout", N the bytes standard
 // output had been sent when the read began: the prompt before the wait
 // must have gone out by then.
+// SetConsoleTitleW is logged with the title (NAME "console") and its
+// outcome, GetTickCount64 with the time it gave.
 #include <windows.h>
 
 #include <cstdio>
@@ -494,6 +501,42 @@ BOOL WINAPI faultReadFile(HANDLE h, LPVOID bytes, DWORD size, LPDWORD read,
         char text[64];
         logLine("ReadFile", L"stdin", detail, outcome(ok != 0, text, sizeof text));
     }
+    return ok;
+}
+
+namespace {
+
+// The forged clock's time: a day in, so that nothing reads it as a start.
+ULONGLONG gForgedTicks = 86400000;
+
+// The title as the log shows names: ASCII as it is, the rest {U+XXXX}.
+void titleLog(LPCWSTR title, BOOL ok)
+{
+    char text[64];
+    logLine("SetConsoleTitleW", title, "", outcome(ok != 0, text, sizeof text));
+}
+
+}  // namespace
+
+ULONGLONG WINAPI faultGetTickCount64()
+{
+    const char* function = "GetTickCount64";
+    if (!faultDue(function, L"clock") || std::strncmp(gFault.action, "step=", 5) != 0) {
+        if (std::strcmp(fault().function, function) != 0)
+            return GetTickCount64();
+        return gForgedTicks;
+    }
+    gForgedTicks += std::strtoull(gFault.action + 5, nullptr, 10);
+    char what[128];
+    std::snprintf(what, sizeof what, "%llu forged %s", gForgedTicks, gFault.action);
+    logLine(function, L"clock", "", what);
+    return gForgedTicks;
+}
+
+BOOL WINAPI faultSetConsoleTitleW(LPCWSTR title)
+{
+    const BOOL ok = SetConsoleTitleW(title);
+    titleLog(title, ok);
     return ok;
 }
 

@@ -33,6 +33,10 @@ BOOL WINAPI faultWriteConsoleW(HANDLE console, const VOID* units, DWORD count, L
 BOOL WINAPI faultReadFile(HANDLE h, LPVOID bytes, DWORD size, LPDWORD read,
                           LPOVERLAPPED overlapped);
 int faultWmain(int argc, wchar_t** argv);
+// The progress display's clock and title (separate from the others, so
+// that a branch adding stand-ins of its own merges without a conflict).
+ULONGLONG WINAPI faultGetTickCount64();
+BOOL WINAPI faultSetConsoleTitleW(LPCWSTR title);
 
 #define CreateFileW faultCreateFileW
 #define GetFileInformationByHandle faultGetFileInformationByHandle
@@ -42,5 +46,7 @@ int faultWmain(int argc, wchar_t** argv);
 #define WriteConsoleW faultWriteConsoleW
 #define ReadFile faultReadFile
 #define wmain faultWmain
+#define GetTickCount64 faultGetTickCount64
+#define SetConsoleTitleW faultSetConsoleTitleW
 
 #endif

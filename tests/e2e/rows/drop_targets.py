@@ -4,8 +4,9 @@ output's name looked up, its temporary created and marked for deletion,
 then unmarked and renamed to the output's name without replacing anything.
 Whatever fails, nothing stands under the output's name and no temporary is
 left; the messages name the output, the file the user would see."""
-from case import ABSENT, Case, Start, WinFault
-from model import (converted_file, drop_failed, drop_listed_failed, ramp, text, wav)
+from case import ABSENT, SHOWN, Case, Start, Terminal, WinFault
+from harness import Key
+from model import U8, converted_file, drop_failed, drop_listed_failed, ramp, text, wav
 
 SAMPLES = ramp(64)
 INPUT = wav(SAMPLES)
@@ -49,6 +50,96 @@ def failed_drop(name, fault, stderr, reason, logged=(), **expected):
 def crlf_length(data):
     """The bytes of text the target writes in text mode: a CR before each LF."""
     return len(data) + data.count(b"\n")
+
+
+# A copy long enough to watch: eight batches of 256 KiB, read through a
+# clock that goes a second further at each reading (the stand-in
+# GetTickCount64:1+:step=1000): the target reads it as it begins, as each
+# file starts and after each batch, so that its display, quiet in a run's
+# first second, shows every batch, with the time left from the first on.
+BATCH = 256 << 10
+SLOW_SAMPLES = ramp(8 * BATCH)
+SLOW_INPUT = wav(SLOW_SAMPLES)
+SLOW_CLOCK = "GetTickCount64:1+:step=1000:clock"
+# The lines after each batch of a file: per cent, seconds left.
+SLOW_LINES = [(k * 100 // 8, 8 - k) for k in range(1, 9)]
+
+
+def progress_line(file, count, percent, left):
+    return text("drop progress time left", U8, file=file, count=count, percent=percent,
+                minutes=0, seconds=left)
+
+
+def title_logged(words):
+    """The title's stand-in's line: beyond ASCII as {U+XXXX}."""
+    shown = "".join(c if 0x20 <= ord(c) < 0x7F else "{U+%04X}" % ord(c) for c in words)
+    return "SetConsoleTitleW %s ok" % shown
+
+
+def console_key():
+    return Key(text("key wait", U8).rstrip(b"\n"), b"x")
+
+
+# Wine's console renders a line blanked after a carriage return as a
+# carriage return and an erase to the line's end.
+WINE_BLANKED = b"\r\x1b[K"
+
+
+def progress_rows():
+    """While a drop target converts, its console shows which file, how far
+    and the time left, on one line rewritten in place and in the window's
+    title; in Windows Terminal (WT_SESSION) its taskbar progress too. None
+    of it on a standard output that is no console. Wine shows the line and
+    passes the escapes on; whether a console would print them, and the
+    taskbar itself, it cannot show."""
+    converted = converted_file(SLOW_SAMPLES, 16, 200, 0)
+    lines = [progress_line(1, 1, p, left) for p, left in SLOW_LINES]
+    titles = ([title_logged("1/1  0%")]
+              + [title_logged(line.decode(U8)) for line in lines]
+              + [title_logged("")])  # wine's console had no title: back to none
+    done = WINE_BLANKED + text("drop converted", U8, inp="in.wav", out=OUTPUT)
+    end = (text("drop summary", U8, converted=1, skipped=0, failed=0)
+           + text("key wait", U8))
+    # Two files in Windows Terminal: its taskbar shows the whole drop's
+    # share, each file counted alike.
+    second = "b-right-only.wav"
+    bar = b"\x1b]9;4;"  # wine passes the sequence on, all but its BEL
+    terminal_bar = [bar + b"1;6", bar + b"1;50", progress_line(2, 2, 50, 4), bar + b"1;75",
+                    bar + b"1;100", WINE_BLANKED, bar + b"0;0",
+                    text("drop summary", U8, converted=2, skipped=0, failed=0)]
+    short = wav(SLOW_SAMPLES[:4 * BATCH], data_size=len(SLOW_SAMPLES))
+    return [
+        Case("drop: a slow copy on a console: which file, how far, the time left, on one "
+             "line and in the title, gone before the next line", ["in.wav"],
+             {"in.wav": SLOW_INPUT},
+             start=Start(terminal=Terminal("oe", SHOWN, columns=200,
+                                           shows=tuple(lines) + (done, end), lacks=(bar,)),
+                         win_fault=WinFault(SLOW_CLOCK, titles, drop=True), key=console_key()),
+             output=converted, output_name=OUTPUT, unchanged=["in.wav"]),
+        Case("drop: a slow copy in Windows Terminal: its taskbar progress too, ended at the "
+             "end", ["in.wav", "b.wav"], {"in.wav": SLOW_INPUT, "b.wav": SLOW_INPUT},
+             start=Start(terminal=Terminal("oe", SHOWN, columns=200, shows=tuple(terminal_bar)),
+                         win_fault=WinFault(SLOW_CLOCK, drop=True, env={"WT_SESSION": "1"}),
+                         key=console_key()),
+             output=converted, output_name=second, unchanged=["in.wav", "b.wav"]),
+        Case("drop: a slow copy that fails midway: the line gone before the failure", ["in.wav"],
+             {"in.wav": short},
+             start=Start(terminal=Terminal("oe", SHOWN, columns=200, shows=(
+                 progress_line(1, 1, 50, 4), WINE_BLANKED + text("data write failed", U8),
+                 text("drop summary", U8, converted=0, skipped=0, failed=1))),
+                         win_fault=WinFault(SLOW_CLOCK, drop=True), key=console_key()),
+             status=255, output=ABSENT, output_name=OUTPUT, unchanged=["in.wav"],
+             absent=[TEMPORARY]),
+        # Windows Terminal's variable set, and the same slow clock: on pipes
+        # the display stays out of it, the clock unread and the title alone.
+        Case("drop: a slow copy, standard output a pipe: no progress bytes, the title left "
+             "alone", ["in.wav"], {"in.wav": SLOW_INPUT},
+             stdout=CONVERTED + drop_end(converted=1),
+             start=Start(win_fault=WinFault(SLOW_CLOCK, drop=True, met=False,
+                                            unlogged=["GetTickCount64", "SetConsoleTitleW"],
+                                            env={"WT_SESSION": "1"})),
+             output=converted, output_name=OUTPUT, unchanged=["in.wav"]),
+    ]
 
 
 def rows():
@@ -144,4 +235,4 @@ def rows():
              stdout=text("key wait"), stderr=text("drop usage L"), status=255,
              start=Start(win_fault=WinFault("wmain:49000:args:", ["wmain  args=49000"],
                                             drop=True))),
-    ]
+    ] + progress_rows()
