@@ -77,6 +77,8 @@ bool isFolderWide(const wchar_t* path)
 Scan nextEntry(wchar_t* path, std::size_t nameStart, const wchar_t* after,
                WIN32_FIND_DATAW* next)
 {
+    if (nameStart + 1 > kWinMaxUnits)
+        return Scan::failed;
     path[nameStart] = L'*';
     path[nameStart + 1] = L'\0';
     wchar_t pattern[kWinPathUnits];
@@ -141,9 +143,6 @@ bool folderWalk(const char* folder, FolderWalk* walk)
     std::size_t rootStart = std::wcslen(path);
     if (rootStart == 0 || !isSeparator(path[rootStart - 1]))
         path[rootStart++] = L'\\';
-    // Room for the pattern's '*' and its NUL.
-    if (rootStart + 1 > kWinMaxUnits)
-        return false;
     std::size_t nameStart = rootStart;
     wchar_t after[MAX_PATH] = L"";
     WIN32_FIND_DATAW entry;

@@ -50,21 +50,55 @@ const Entry kTree[] = {
     {L"sub\\empty", Kind::folder, nullptr},
     {L"folder.wav", Kind::folder, nullptr},
     {L"edge\\abcd", Kind::folder, nullptr},
+    {L"edge\\abc", Kind::folder, nullptr},
     {L"nowav\\cover.jpg", Kind::file, nullptr},
     {L"caf\u00e9.wav", Kind::file, nullptr},
     {L"sub\\deeper\\x.wav", Kind::file, nullptr},
     {L"edge\\a.wav", Kind::file, nullptr},
     {L"folder.wav\\inner.wav", Kind::file, nullptr},
-    {L"edge\\abcd\\in.wav", Kind::file, nullptr},
+    {L"edge\\abc\\x", Kind::file, nullptr},
     {L"sub\\a.wav", Kind::file, nullptr},
     {L"a.Wav", Kind::file, nullptr},
     {L"take 2.wav.txt", Kind::file, nullptr},
+    {L"symlink", Kind::folder, nullptr},
+    {L"cloud.wav", Kind::file, nullptr},
+    {L"junction", Kind::folder, nullptr},
+    {L"symlink\\inside.wav", Kind::file, nullptr},
+    {L"cloud", Kind::folder, nullptr},
+    {L"junction\\inside.wav", Kind::file, nullptr},
+    {L"symlink.wav", Kind::file, nullptr},
+    {L"cloud\\kept.wav", Kind::file, nullptr},
     // Followed, the first would hand on sub's three files again, the second
     // itself.
     {L"link", Kind::folderLink, L"sub"},
     {L"linked.wav", Kind::fileLink, L"a.Wav"},
 };
 constexpr std::size_t kTreeSize = sizeof kTree / sizeof kTree[0];
+
+// Plain files and folders of the tree that the walk is shown as reparse
+// points of these kinds (tests/win/folder_walk_shim.h): the links are passed
+// over, what a cloud service or deduplication keeps is walked.
+const struct {
+    const wchar_t* name;
+    DWORD tag;
+} kShownAs[] = {
+    {L"symlink", IO_REPARSE_TAG_SYMLINK},
+    {L"symlink.wav", IO_REPARSE_TAG_SYMLINK},
+    {L"junction", IO_REPARSE_TAG_MOUNT_POINT},
+    {L"cloud", IO_REPARSE_TAG_CLOUD_6},
+    {L"cloud.wav", IO_REPARSE_TAG_DEDUP},
+};
+constexpr long kShownAsLinks = 3;
+
+void shownAs(WIN32_FIND_DATAW* entry)
+{
+    for (const auto& shown : kShownAs) {
+        if (std::wcscmp(entry->cFileName, shown.name) == 0) {
+            entry->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+            entry->dwReserved0 = shown.tag;
+        }
+    }
+}
 
 struct Tree {
     wchar_t root[MAX_PATH];
@@ -183,7 +217,8 @@ bool treeMade(Tree* tree)
         if (isLink && tree->made[i])
             ++tree->links;
         else if (isLink)
-            std::printf("SKIP link %ls: this host made neither a symbolic link nor a junction\n",
+            std::printf("SKIP real link %ls: this host made neither a symbolic link nor a"
+                        " junction; the names shown as links are walked all the same\n",
                         kTree[i].name);
         else if (!tree->made[i])
             return false;
@@ -267,15 +302,25 @@ void walkTests(const Tree& tree)
     // value ("take 2" before "take 10"), a folder among the files by its
     // name and walked there, even one named .wav.
     const char* const everything[] = {
-        "a.Wav",         "B.WAV",         "caf\xc3\xa9.wav",        "edge\\a.wav",
-        "edge\\ab.wav",  "edge\\abcd\\in.wav", "folder.wav\\inner.wav", "sub\\a.wav",
-        "sub\\deeper\\x.wav", "sub\\z.wav", "take 2.wav",           "take 10.wav",
+        "a.Wav",
+        "B.WAV",
+        "caf\xc3\xa9.wav",
+        "cloud\\kept.wav",
+        "cloud.wav",
+        "edge\\a.wav",
+        "edge\\ab.wav",
+        "folder.wav\\inner.wav",
+        "sub\\a.wav",
+        "sub\\deeper\\x.wav",
+        "sub\\z.wav",
+        "take 2.wav",
+        "take 10.wav",
         "\xe6\x9b\xb2 1.wav",
     };
     std::snprintf(folder, sizeof folder, "%s\\", root);
     Expected all = {folder, everything, sizeof everything / sizeof everything[0], 0,
                     "the whole tree"};
-    walkChecked(root, &all, {true, 13, 5, tree.links, 0});
+    walkChecked(root, &all, {true, 14, 6, tree.links + kShownAsLinks, 0});
 
     // Given with its separator, the folder's name keeps it, once.
     const char* const inSub[] = {"a.wav", "deeper\\x.wav", "z.wav"};
@@ -310,8 +355,9 @@ void walkTests(const Tree& tree)
 
 // The longest path: the folder edge named with "\." repeated so that its
 // entries start at unit kWinMaxUnits - 5. a.wav then ends at the last unit
-// a path may hold, and is handed on; ab.wav would pass it, and the folder
-// abcd leaves no room for a separator and a name.
+// a path may hold, and is handed on; ab.wav would pass it. The folder abc
+// leaves room for its separator and a name of one unit, listed as abc\*,
+// and x is met there; the folder abcd, empty, cannot be listed: counted.
 void longestPathTests(const Tree& tree)
 {
     static wchar_t wide[kWinPathUnits];
@@ -336,10 +382,28 @@ void longestPathTests(const Tree& tree)
     std::snprintf(prefix, sizeof prefix, "%s\\", folder);
     const char* const edge[] = {"a.wav"};
     Expected longest = {prefix, edge, 1, 0, "the longest path"};
-    walkChecked(folder, &longest, {true, 1, 0, 0, 2});
+    walkChecked(folder, &longest, {true, 1, 1, 0, 2});
 }
 
 }  // namespace
+
+// The stand-ins the walk's copy calls (tests/win/folder_walk_shim.h).
+HANDLE WINAPI shimFindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                   FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+{
+    const HANDLE handle = FindFirstFileExW(pattern, level, found, search, filter, flags);
+    if (handle != INVALID_HANDLE_VALUE)
+        shownAs(static_cast<WIN32_FIND_DATAW*>(found));
+    return handle;
+}
+
+BOOL WINAPI shimFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found)
+{
+    const BOOL more = FindNextFileW(search, found);
+    if (more)
+        shownAs(found);
+    return more;
+}
 
 int main()
 {
