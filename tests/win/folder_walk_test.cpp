@@ -68,6 +68,8 @@ const Entry kTree[] = {
     {L"junction\\inside.wav", Kind::file, nullptr},
     {L"symlink.wav", Kind::file, nullptr},
     {L"cloud\\kept.wav", Kind::file, nullptr},
+    {L"locked", Kind::folder, nullptr},
+    {L"locked\\inside.wav", Kind::file, nullptr},
     // Followed, the first would hand on sub's three files again, the second
     // itself.
     {L"link", Kind::folderLink, L"sub"},
@@ -300,7 +302,7 @@ void walkTests(const Tree& tree)
 
     // Explorer's order: letter case aside ("a" before "B"), numbers by
     // value ("take 2" before "take 10"), a folder among the files by its
-    // name and walked there, even one named .wav.
+    // name and walked there, even one named .wav; locked counted as unread.
     const char* const everything[] = {
         "a.Wav",
         "B.WAV",
@@ -320,7 +322,7 @@ void walkTests(const Tree& tree)
     std::snprintf(folder, sizeof folder, "%s\\", root);
     Expected all = {folder, everything, sizeof everything / sizeof everything[0], 0,
                     "the whole tree"};
-    walkChecked(root, &all, {true, 14, 6, tree.links + kShownAsLinks, 0});
+    walkChecked(root, &all, {true, 14, 6, tree.links + kShownAsLinks, 1});
 
     // Given with its separator, the folder's name keeps it, once.
     const char* const inSub[] = {"a.wav", "deeper\\x.wav", "z.wav"};
@@ -387,10 +389,18 @@ void longestPathTests(const Tree& tree)
 
 }  // namespace
 
-// The stand-ins the walk's copy calls (tests/win/folder_walk_shim.h).
+// The stand-ins the walk's copy calls (tests/win/folder_walk_shim.h); the
+// folder locked cannot be listed, as one whose access is denied.
 HANDLE WINAPI shimFindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
                                    FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
 {
+    const wchar_t locked[] = L"\\locked\\*";
+    const std::size_t length = std::wcslen(pattern);
+    const std::size_t lockedLength = std::wcslen(locked);
+    if (length >= lockedLength && std::wcscmp(pattern + length - lockedLength, locked) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     const HANDLE handle = FindFirstFileExW(pattern, level, found, search, filter, flags);
     if (handle != INVALID_HANDLE_VALUE)
         shownAs(static_cast<WIN32_FIND_DATAW*>(found));
