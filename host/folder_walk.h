@@ -28,10 +28,11 @@ bool nameIsFolder(const char* path);
 // aside; names equal so are ordered by their UTF-16 units), handing on
 // every .wav file as it meets it. Links and junctions inside are counted,
 // not followed; the files a cloud service or deduplication keeps as other
-// reparse points are files as any other. Each step reads the folder as it
-// stands then: a file made during the walk behind the current name (a
-// conversion's output beside its input) is met too. false when the folder
-// itself cannot be read, at the start or later (the walk ends there).
+// reparse points are files as any other. A folder is read a few dozen
+// names at a time, as the walk comes to them: a file made in it during the
+// walk after the current name (a conversion's output beside its input) may
+// be met or not. false when the folder itself cannot be read, at the start
+// or later (the walk ends there).
 bool folderWalk(const char* folder, FolderWalk* walk);
 
 #endif

@@ -9,16 +9,26 @@
 
 #include "host/win_names.h"
 
-// The walk holds no list of names and no stack of folders: one path, the
-// current entry's, and the name the next step starts after. Each step lists
-// the current folder again and takes the least name greater than that one,
-// so a folder of n entries costs n listings of it; a subfolder is entered at
-// its least name and left, back to its own name in its parent, when no name
-// in it is greater.
+// The walk holds no list of a folder's names and no stack of folders: one
+// path, the current entry's, and the name the next step starts after. A
+// listing of the current folder keeps the least names greater than that
+// one, a batch of at most kBatchEntries, so a folder of n entries costs
+// about n / kBatchEntries listings of it; a subfolder is entered at its
+// least name and left, back to its own name in its parent, when no name in
+// it is greater.
 
 namespace {
 
-enum class Scan { found, exhausted, failed };
+constexpr int kBatchEntries = 64;
+
+// The least entries of a folder after a name: entries[order[0]] first.
+struct Batch {
+    WIN32_FIND_DATAW entries[kBatchEntries];
+    unsigned char order[kBatchEntries];
+    int count;
+    int next;       // the next to take, in order
+    bool complete;  // no entry of the folder comes after the last
+};
 
 // Explorer's order: StrCmpLogicalW, which compares runs of digits by value
 // and letters without regard to case; names it holds equal ("a" and "A" in
@@ -70,41 +80,62 @@ bool isFolderWide(const wchar_t* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The least entry of the folder that path names up to nameStart (its
-// separator included) whose name is greater than after ("" for the least
-// of all), into *next. path[nameStart] and the unit after it are used for
-// the pattern.
-Scan nextEntry(wchar_t* path, std::size_t nameStart, const wchar_t* after,
-               WIN32_FIND_DATAW* next)
+// Keeps the entry in the batch, in its order, if it is among the least
+// kBatchEntries listed so far.
+void batchKept(Batch* batch, const WIN32_FIND_DATAW& entry)
 {
+    int kept = batch->count;
+    int slot = kept;
+    if (kept == kBatchEntries) {
+        batch->complete = false;
+        slot = batch->order[kept - 1];
+        if (nameOrder(entry.cFileName, batch->entries[slot].cFileName) >= 0)
+            return;
+        --kept;  // the greatest leaves
+    } else {
+        ++batch->count;
+    }
+    int at = kept;
+    while (at > 0 && nameOrder(entry.cFileName, batch->entries[batch->order[at - 1]].cFileName) < 0) {
+        batch->order[at] = batch->order[at - 1];
+        --at;
+    }
+    batch->entries[slot] = entry;
+    batch->order[at] = static_cast<unsigned char>(slot);
+}
+
+// The least entries of the folder that path names up to nameStart (its
+// separator included) whose names are greater than after ("" for the least
+// of all). path[nameStart] and the unit after it are used for the pattern.
+// false when the folder cannot be listed.
+bool batchRead(wchar_t* path, std::size_t nameStart, const wchar_t* after, Batch* batch)
+{
+    batch->count = 0;
+    batch->next = 0;
+    batch->complete = true;
     if (nameStart + 1 > kWinMaxUnits)
-        return Scan::failed;
+        return false;
     path[nameStart] = L'*';
     path[nameStart + 1] = L'\0';
     wchar_t pattern[kWinPathUnits];
     if (!winPathForOpen(path, pattern, kWinPathUnits))
-        return Scan::failed;
+        return false;
     WIN32_FIND_DATAW entry;
     const HANDLE search = FindFirstFileExW(pattern, FindExInfoBasic, &entry,
                                            FindExSearchNameMatch, nullptr,
                                            FIND_FIRST_EX_LARGE_FETCH);
     // A drive's root holds no "." or "..": empty, it matches nothing.
     if (search == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? Scan::exhausted : Scan::failed;
-    bool found = false;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
-        if (isDotName(entry.cFileName) || nameOrder(entry.cFileName, after) <= 0)
-            continue;
-        if (!found || nameOrder(entry.cFileName, next->cFileName) < 0) {
-            *next = entry;
-            found = true;
-        }
+        if (!isDotName(entry.cFileName) && nameOrder(entry.cFileName, after) > 0)
+            batchKept(batch, entry);
     } while (FindNextFileW(search, &entry));
     const bool listed = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
     if (!listed)
-        return Scan::failed;
-    return found ? Scan::found : Scan::exhausted;
+        batch->count = 0;
+    return listed;
 }
 
 // Where the name of the folder whose entries start at nameStart begins: at
@@ -145,15 +176,19 @@ bool folderWalk(const char* folder, FolderWalk* walk)
         path[rootStart++] = L'\\';
     std::size_t nameStart = rootStart;
     wchar_t after[MAX_PATH] = L"";
-    WIN32_FIND_DATAW entry;
+    Batch batch;
+    batch.count = 0;
+    batch.next = 0;
+    batch.complete = false;
     for (;;) {
-        const Scan scan = nextEntry(path, nameStart, after, &entry);
-        if (scan == Scan::failed && nameStart == rootStart)
+        const bool read = batch.next < batch.count || batch.complete ||
+                          batchRead(path, nameStart, after, &batch);
+        if (!read && nameStart == rootStart)
             return false;
-        if (scan != Scan::found) {
+        if (batch.next == batch.count) {
             if (nameStart == rootStart)
                 return true;
-            if (scan == Scan::failed)
+            if (!read)
                 ++walk->unread;
             // Back to this folder's own name, in its parent.
             const std::size_t parentStart = folderNameStart(path, rootStart, nameStart);
@@ -161,8 +196,11 @@ bool folderWalk(const char* folder, FolderWalk* walk)
             std::wmemcpy(after, path + parentStart, nameLength);
             after[nameLength] = L'\0';
             nameStart = parentStart;
+            batch.count = batch.next = 0;
+            batch.complete = false;
             continue;
         }
+        const WIN32_FIND_DATAW& entry = batch.entries[batch.order[batch.next++]];
         const std::size_t nameLength = std::wcslen(entry.cFileName);
         std::wmemcpy(after, entry.cFileName, nameLength + 1);
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -178,6 +216,8 @@ bool folderWalk(const char* folder, FolderWalk* walk)
             path[nameStart + nameLength] = L'\\';
             nameStart += nameLength + 1;
             after[0] = L'\0';
+            batch.count = batch.next = 0;
+            batch.complete = false;
         } else if (!isWavName(entry.cFileName, nameLength)) {
             ++walk->otherFiles;
         } else {

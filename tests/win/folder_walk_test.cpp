@@ -102,12 +102,23 @@ void shownAs(WIN32_FIND_DATAW* entry)
     }
 }
 
+// The folder many holds more files than the walk reads from a folder at a
+// time: take 1.wav to take 150.wav, made in an order of their own.
+constexpr int kManyFiles = 150;
+
 struct Tree {
     wchar_t root[MAX_PATH];
     bool rootMade;
     bool made[kTreeSize];
     long links;  // the links made
+    bool manyMade;
+    int manyFilesMade;
 };
+
+void manyFileName(int number, wchar_t* out)
+{
+    std::swprintf(out, 32, L"many\\take %d.wav", number);
+}
 
 void pathIn(const Tree& tree, const wchar_t* name, wchar_t* out)
 {
@@ -225,7 +236,15 @@ bool treeMade(Tree* tree)
         else if (!tree->made[i])
             return false;
     }
-    return true;
+    tree->manyMade = entryMade(*tree, {L"many", Kind::folder, nullptr});
+    for (int k = 0; tree->manyMade && k < kManyFiles; ++k) {
+        wchar_t name[32];
+        manyFileName(k * 37 % kManyFiles + 1, name);
+        if (!entryMade(*tree, {name, Kind::file, nullptr}))
+            return false;
+        tree->manyFilesMade = k + 1;
+    }
+    return tree->manyMade;
 }
 
 // In the reverse of the order of making: each folder empty by its turn.
@@ -233,6 +252,18 @@ void treeRemoved(const Tree& tree)
 {
     if (!tree.rootMade)
         return;
+    for (int k = tree.manyFilesMade; k-- > 0;) {
+        wchar_t name[32];
+        manyFileName(k * 37 % kManyFiles + 1, name);
+        wchar_t path[MAX_PATH];
+        pathIn(tree, name, path);
+        if (!DeleteFileW(path))
+            std::printf("FAIL removed %ls\n", path), ++gFailures;
+    }
+    wchar_t many[MAX_PATH];
+    pathIn(tree, L"many", many);
+    if (tree.manyMade && !RemoveDirectoryW(many))
+        std::printf("FAIL removed %ls\n", many), ++gFailures;
     for (std::size_t i = kTreeSize; i-- > 0;) {
         if (!tree.made[i])
             continue;
@@ -302,7 +333,8 @@ void walkTests(const Tree& tree)
 
     // Explorer's order: letter case aside ("a" before "B"), numbers by
     // value ("take 2" before "take 10"), a folder among the files by its
-    // name and walked there, even one named .wav; locked counted as unread.
+    // name and walked there, even one named .wav; locked counted as unread;
+    // many's files, read in batches, in their order.
     const char* const everything[] = {
         "a.Wav",
         "B.WAV",
@@ -312,6 +344,7 @@ void walkTests(const Tree& tree)
         "edge\\a.wav",
         "edge\\ab.wav",
         "folder.wav\\inner.wav",
+        nullptr,  // many's
         "sub\\a.wav",
         "sub\\deeper\\x.wav",
         "sub\\z.wav",
@@ -319,10 +352,20 @@ void walkTests(const Tree& tree)
         "take 10.wav",
         "\xe6\x9b\xb2 1.wav",
     };
+    static char manyNames[kManyFiles][32];
+    static const char* allNames[sizeof everything / sizeof everything[0] + kManyFiles];
+    std::size_t count = 0;
+    for (const char* name : everything) {
+        for (int number = 1; name == nullptr && number <= kManyFiles; ++number) {
+            std::snprintf(manyNames[number - 1], sizeof manyNames[0], "many\\take %d.wav", number);
+            allNames[count++] = manyNames[number - 1];
+        }
+        if (name != nullptr)
+            allNames[count++] = name;
+    }
     std::snprintf(folder, sizeof folder, "%s\\", root);
-    Expected all = {folder, everything, sizeof everything / sizeof everything[0], 0,
-                    "the whole tree"};
-    walkChecked(root, &all, {true, 14, 6, tree.links + kShownAsLinks, 1});
+    Expected all = {folder, allNames, count, 0, "the whole tree"};
+    walkChecked(root, &all, {true, 14 + kManyFiles, 6, tree.links + kShownAsLinks, 1});
 
     // Given with its separator, the folder's name keeps it, once.
     const char* const inSub[] = {"a.wav", "deeper\\x.wav", "z.wav"};
