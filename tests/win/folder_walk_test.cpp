@@ -70,6 +70,9 @@ const Entry kTree[] = {
     {L"cloud\\kept.wav", Kind::file, nullptr},
     {L"locked", Kind::folder, nullptr},
     {L"locked\\inside.wav", Kind::file, nullptr},
+    {L"broken", Kind::folder, nullptr},
+    {L"broken\\b.wav", Kind::file, nullptr},
+    {L"broken\\a.wav", Kind::file, nullptr},
     // Followed, the first would hand on sub's three files again, the second
     // itself.
     {L"link", Kind::folderLink, L"sub"},
@@ -212,6 +215,54 @@ bool entryMade(const Tree& tree, const Entry& entry)
     return true;
 }
 
+// A file, or a folder (or a link that stands for one) already empty; a
+// failure counts unless what is removed is a leftover that may be gone.
+void entryRemoved(const wchar_t* path, bool isFolder, bool leftover)
+{
+    if (!(isFolder ? RemoveDirectoryW(path) : DeleteFileW(path)) && !leftover) {
+        std::printf("FAIL removed %ls\n", path);
+        ++gFailures;
+    }
+}
+
+// In the reverse of the order of making: each folder empty by its turn.
+void treeRemoved(const Tree& tree, bool leftover)
+{
+    if (!tree.rootMade)
+        return;
+    for (int k = tree.manyFilesMade; k-- > 0;) {
+        wchar_t name[32];
+        manyFileName(k * 37 % kManyFiles + 1, name);
+        wchar_t path[MAX_PATH];
+        pathIn(tree, name, path);
+        entryRemoved(path, false, leftover);
+    }
+    wchar_t path[MAX_PATH];
+    pathIn(tree, L"many", path);
+    if (tree.manyMade)
+        entryRemoved(path, true, leftover);
+    for (std::size_t i = kTreeSize; i-- > 0;) {
+        pathIn(tree, kTree[i].name, path);
+        if (tree.made[i])
+            entryRemoved(path, kTree[i].kind == Kind::folder || kTree[i].kind == Kind::folderLink,
+                         leftover);
+    }
+    entryRemoved(tree.root, true, leftover);
+}
+
+// What a run stopped at its time limit left under this process's name.
+void leftoverRemoved(const Tree& tree)
+{
+    static Tree left;
+    left = tree;
+    left.rootMade = true;
+    left.manyMade = true;
+    left.manyFilesMade = kManyFiles;
+    for (bool& made : left.made)
+        made = true;
+    treeRemoved(left, true);
+}
+
 bool treeMade(Tree* tree)
 {
     wchar_t temp[MAX_PATH];
@@ -220,6 +271,8 @@ bool treeMade(Tree* tree)
         return false;
     std::swprintf(tree->root, MAX_PATH, L"%lssidehush-walk-%lu", temp,
                   static_cast<unsigned long>(GetCurrentProcessId()));
+    if (GetFileAttributesW(tree->root) != INVALID_FILE_ATTRIBUTES)
+        leftoverRemoved(*tree);
     tree->rootMade = CreateDirectoryW(tree->root, nullptr) != 0;
     if (!tree->rootMade)
         return false;
@@ -245,36 +298,6 @@ bool treeMade(Tree* tree)
         tree->manyFilesMade = k + 1;
     }
     return tree->manyMade;
-}
-
-// In the reverse of the order of making: each folder empty by its turn.
-void treeRemoved(const Tree& tree)
-{
-    if (!tree.rootMade)
-        return;
-    for (int k = tree.manyFilesMade; k-- > 0;) {
-        wchar_t name[32];
-        manyFileName(k * 37 % kManyFiles + 1, name);
-        wchar_t path[MAX_PATH];
-        pathIn(tree, name, path);
-        if (!DeleteFileW(path))
-            std::printf("FAIL removed %ls\n", path), ++gFailures;
-    }
-    wchar_t many[MAX_PATH];
-    pathIn(tree, L"many", many);
-    if (tree.manyMade && !RemoveDirectoryW(many))
-        std::printf("FAIL removed %ls\n", many), ++gFailures;
-    for (std::size_t i = kTreeSize; i-- > 0;) {
-        if (!tree.made[i])
-            continue;
-        wchar_t path[MAX_PATH];
-        pathIn(tree, kTree[i].name, path);
-        const bool isFolder = kTree[i].kind == Kind::folder || kTree[i].kind == Kind::folderLink;
-        if (!(isFolder ? RemoveDirectoryW(path) : DeleteFileW(path)))
-            std::printf("FAIL removed %ls\n", path), ++gFailures;
-    }
-    if (!RemoveDirectoryW(tree.root))
-        std::printf("FAIL removed %ls\n", tree.root), ++gFailures;
 }
 
 // What the walk must hand on: the folder's name as given, then each name.
@@ -333,7 +356,8 @@ void walkTests(const Tree& tree)
 
     // Explorer's order: letter case aside ("a" before "B"), numbers by
     // value ("take 2" before "take 10"), a folder among the files by its
-    // name and walked there, even one named .wav; locked counted as unread;
+    // name and walked there, even one named .wav; locked and broken
+    // counted as unread, nothing handed on of broken's part listing;
     // many's files, read in batches, in their order.
     const char* const everything[] = {
         "a.Wav",
@@ -365,7 +389,7 @@ void walkTests(const Tree& tree)
     }
     std::snprintf(folder, sizeof folder, "%s\\", root);
     Expected all = {folder, allNames, count, 0, "the whole tree"};
-    walkChecked(root, &all, {true, 14 + kManyFiles, 6, tree.links + kShownAsLinks, 1});
+    walkChecked(root, &all, {true, 14 + kManyFiles, 6, tree.links + kShownAsLinks, 2});
 
     // Given with its separator, the folder's name keeps it, once.
     const char* const inSub[] = {"a.wav", "deeper\\x.wav", "z.wav"};
@@ -432,29 +456,63 @@ void longestPathTests(const Tree& tree)
 
 }  // namespace
 
-// The stand-ins the walk's copy calls (tests/win/folder_walk_shim.h); the
-// folder locked cannot be listed, as one whose access is denied.
+namespace {
+
+bool patternEndsIn(const wchar_t* pattern, const wchar_t* end)
+{
+    const std::size_t length = std::wcslen(pattern);
+    const std::size_t endLength = std::wcslen(end);
+    return length >= endLength && std::wcscmp(pattern + length - endLength, end) == 0;
+}
+
+// The listing of broken, which fails once it has given a name.
+HANDLE gBrokenSearch = INVALID_HANDLE_VALUE;
+bool gBrokenNamed = false;
+
+void brokenNamed(const WIN32_FIND_DATAW* found)
+{
+    const wchar_t* name = found->cFileName;
+    if (!(name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))))
+        gBrokenNamed = true;
+}
+
+}  // namespace
+
+// The stand-ins the walk's copy calls (tests/win/folder_walk_shim.h): the
+// folder locked cannot be listed, as one whose access is denied; the
+// listing of broken fails part way.
 HANDLE WINAPI shimFindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
                                    FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
 {
-    const wchar_t locked[] = L"\\locked\\*";
-    const std::size_t length = std::wcslen(pattern);
-    const std::size_t lockedLength = std::wcslen(locked);
-    if (length >= lockedLength && std::wcscmp(pattern + length - lockedLength, locked) == 0) {
+    if (patternEndsIn(pattern, L"\\locked\\*")) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     const HANDLE handle = FindFirstFileExW(pattern, level, found, search, filter, flags);
-    if (handle != INVALID_HANDLE_VALUE)
-        shownAs(static_cast<WIN32_FIND_DATAW*>(found));
+    if (handle == INVALID_HANDLE_VALUE)
+        return handle;
+    shownAs(static_cast<WIN32_FIND_DATAW*>(found));
+    if (patternEndsIn(pattern, L"\\broken\\*")) {
+        gBrokenSearch = handle;
+        gBrokenNamed = false;
+        brokenNamed(static_cast<WIN32_FIND_DATAW*>(found));
+    } else if (handle == gBrokenSearch) {
+        gBrokenSearch = INVALID_HANDLE_VALUE;  // closed, its value given again
+    }
     return handle;
 }
 
 BOOL WINAPI shimFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found)
 {
+    if (search == gBrokenSearch && gBrokenNamed) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     const BOOL more = FindNextFileW(search, found);
     if (more)
         shownAs(found);
+    if (more && search == gBrokenSearch)
+        brokenNamed(found);
     return more;
 }
 
@@ -464,12 +522,12 @@ int main()
     if (!treeMade(&tree)) {
         std::printf("FAIL the tree could not be made in %ls (error %lu)\n", tree.root,
                     static_cast<unsigned long>(GetLastError()));
-        treeRemoved(tree);
+        treeRemoved(tree, false);
         return 1;
     }
     walkTests(tree);
     longestPathTests(tree);
-    treeRemoved(tree);
+    treeRemoved(tree, false);
     if (gFailures == 0)
         std::printf("all checks passed\n");
     return gFailures == 0 ? 0 : 1;
