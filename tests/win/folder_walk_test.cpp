@@ -250,7 +250,9 @@ void treeRemoved(const Tree& tree, bool leftover)
     entryRemoved(tree.root, true, leftover);
 }
 
-// What a run stopped at its time limit left under this process's name.
+// What a run stopped at its time limit left: one name for every run of the
+// test (each build has a wine prefix of its own), so that nothing is left
+// for long.
 void leftoverRemoved(const Tree& tree)
 {
     static Tree left;
@@ -269,8 +271,7 @@ bool treeMade(Tree* tree)
     const DWORD length = GetTempPathW(MAX_PATH, temp);
     if (length == 0 || length > MAX_PATH - 40)
         return false;
-    std::swprintf(tree->root, MAX_PATH, L"%lssidehush-walk-%lu", temp,
-                  static_cast<unsigned long>(GetCurrentProcessId()));
+    std::swprintf(tree->root, MAX_PATH, L"%lssidehush-folder-walk-test", temp);
     if (GetFileAttributesW(tree->root) != INVALID_FILE_ATTRIBUTES)
         leftoverRemoved(*tree);
     tree->rootMade = CreateDirectoryW(tree->root, nullptr) != 0;
