@@ -89,6 +89,7 @@ sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.c
 target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
 foreach(exe sidehush_faults sidehush-silence-left_faults)
   add_executable(${exe} win/fault_shim.cpp $<TARGET_OBJECTS:sidehush_fault_objects>)
+  target_link_libraries(${exe} PRIVATE shlwapi)
   target_link_options(${exe} PRIVATE -municode)
 endforeach()
 target_sources(sidehush_faults PRIVATE $<TARGET_OBJECTS:sidehush_fault_main>)
@@ -115,6 +116,24 @@ add_test(NAME win_names
   COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
           $<TARGET_FILE:win_names_test>)
 set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
+                     TIMEOUT 120)
+
+# The walk of a dropped folder (host/folder_walk_windows.cpp): a tree laid
+# out in a temporary folder, its WAV files in Explorer's order, links in it
+# not followed, the longest path a walk can hand on. The walk is compiled
+# into the test with win/folder_walk_shim.h in front, whose stand-ins for
+# the listing calls show some of the tree's names as links, which wine
+# cannot make.
+add_library(folder_walk_shimmed OBJECT ${PROJECT_SOURCE_DIR}/host/folder_walk_windows.cpp)
+target_include_directories(folder_walk_shimmed PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(folder_walk_shimmed PRIVATE
+  "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/folder_walk_shim.h")
+add_executable(folder_walk_test win/folder_walk_test.cpp $<TARGET_OBJECTS:folder_walk_shimmed>)
+target_link_libraries(folder_walk_test PRIVATE sidehush_core)
+add_test(NAME folder_walk
+  COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
+          $<TARGET_FILE:folder_walk_test>)
+set_tests_properties(folder_walk PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
                      TIMEOUT 120)
 
 # The drop targets as the zip holds them (the topic drop_zip): installed as
