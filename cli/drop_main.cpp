@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/drop_tally.h"
 #include "cli/key_wait.h"
 #include "convert/conversion_run.h"
 #include "host/args.h"
 #include "host/desktop_windows.h"
 #include "host/failure.h"
 #include "host/file_io.h"
+#include "host/folder_walk.h"
 #include "host/progress_windows.h"
 #include "host/std_streams.h"
 #include "host/text_out.h"
@@ -38,9 +40,6 @@ constexpr Channel kChannel = Channel::left;
 #define MSG_DROP_USAGE MSG_DROP_USAGE_LEFT
 #endif
 constexpr const char* kOutputSuffix = kTargetSuffixes[SIDEHUSH_DROP_SILENCE_RIGHT ? 1 : 0];
-
-// What became of one dropped file.
-enum class DropOutcome : unsigned char { converted, skipped, failed };
 
 bool asciiLowerIs(char c, char lower)
 {
@@ -90,43 +89,6 @@ bool outputNameMake(const char* input, char* out, std::size_t capacity)
     return outputNameFits(out);
 }
 
-// What became of one dropped file, and why, when it failed.
-struct DropResult {
-    DropOutcome outcome;
-    Failure failure;
-};
-
-// A failure's line: the name, and the reason in plain words.
-void reasonPrint(const TextSink& out, Failure why)
-{
-    switch (why) {
-    case Failure::notWav: messagePrint(out, MSG_REASON_NOT_WAV); return;
-    case Failure::notStereo: messagePrint(out, MSG_REASON_NOT_STEREO); return;
-    case Failure::sampleSize: messagePrint(out, MSG_REASON_SAMPLE_SIZE); return;
-    case Failure::compressed: messagePrint(out, MSG_REASON_COMPRESSED); return;
-    case Failure::inUse: messagePrint(out, MSG_REASON_IN_USE); return;
-    case Failure::notWritable: messagePrint(out, MSG_REASON_NOT_WRITABLE); return;
-    case Failure::nameTooLong: messagePrint(out, MSG_REASON_NAME_TOO_LONG); return;
-    case Failure::cutShort: messagePrint(out, MSG_REASON_CUT_SHORT); return;
-    case Failure::diskFull: messagePrint(out, MSG_REASON_DISK_FULL); return;
-    case Failure::unreadable: messagePrint(out, MSG_REASON_UNREADABLE); return;
-    case Failure::none:
-    case Failure::other: messagePrint(out, MSG_REASON_OTHER); return;
-    }
-}
-
-DropResult failed(const TextStreams& text, const char* input, Failure why)
-{
-    messagePrint(text.out, MSG_DROP_FAILED, messageName(text.out, input));
-    reasonPrint(text.out, why);
-    return {DropOutcome::failed, why};
-}
-
-DropResult skipped()
-{
-    return {DropOutcome::skipped, Failure::none};
-}
-
 // One dropped file: one line for it, converted (into which file), skipped
 // (and why) or failed (after the failure's own message, with its reason).
 // The output's name is looked up before anything is printed for the file;
@@ -136,20 +98,20 @@ DropResult dropOne(const TextStreams& text, const char* input, const CopyProgres
 {
     if (targetOutputNamed(input)) {
         messagePrint(text.out, MSG_DROP_ALREADY_CONVERTED, messageName(text.out, input));
-        return skipped();
+        return {DropOutcome::skipped, Failure::none};
     }
     char output[kWinPathBytes];
     if (!outputNameMake(input, output, sizeof output))
-        return failed(text, input, Failure::nameTooLong);
+        return dropFailed(text.out, input, Failure::nameTooLong);
     const char* shownInput = messageName(text.out, input);
     const char* shownOutput = messageName(text.out, output);
     switch (outputNameUse(output)) {
     case NameUse::taken:
         messagePrint(text.out, MSG_DROP_EXISTS, shownInput, shownOutput);
-        return skipped();
+        return {DropOutcome::skipped, Failure::none};
     case NameUse::unknown:
         messagePrint(text.err, MSG_OPEN_FAILED, messageName(text.err, output));
-        return failed(text, input, Failure::other);
+        return dropFailed(text.out, input, Failure::other);
     case NameUse::free:
         break;
     }
@@ -168,94 +130,16 @@ DropResult dropOne(const TextStreams& text, const char* input, const CopyProgres
         return {DropOutcome::converted, Failure::none};
     case OutputEnd::nameTaken:
         messagePrint(text.out, MSG_DROP_EXISTS, shownInput, shownOutput);
-        return skipped();
+        return {DropOutcome::skipped, Failure::none};
     case OutputEnd::busy:
         messagePrint(text.out, MSG_DROP_BUSY, shownInput, shownOutput);
-        return skipped();
+        return {DropOutcome::skipped, Failure::none};
     case OutputEnd::failed:
         break;
     }
-    return failed(text, input, end.failure);
+    return dropFailed(text.out, input, end.failure);
 }
 
-// The names of the files skipped, or of those that failed with their
-// reasons, for the lists after the summary: as many as the room holds in
-// the order they came, the others counted.
-struct NameList {
-    char bytes[64 * 1024];  // each: the reason, the name, its NUL
-    std::size_t used;
-    int kept;
-    int leftOut;
-};
-
-void nameListAdd(NameList* list, const char* name, Failure why)
-{
-    const std::size_t length = std::strlen(name) + 1;
-    if (1 + length > sizeof list->bytes - list->used) {
-        ++list->leftOut;
-        return;
-    }
-    list->bytes[list->used] = static_cast<char>(why);
-    std::memcpy(list->bytes + list->used + 1, name, length);
-    list->used += 1 + length;
-    ++list->kept;
-}
-
-// The list under its heading, each failure with its reason; nothing when it
-// is empty.
-void nameListPrint(const TextSink& out, const NameList& list, const char* headingShiftJis,
-                   const char* headingUtf8)
-{
-    if (list.kept + list.leftOut == 0)
-        return;
-    messagePrint(out, headingShiftJis, headingUtf8);
-    for (std::size_t at = 0; at < list.used;) {
-        const auto why = static_cast<Failure>(list.bytes[at]);
-        const char* name = list.bytes + at + 1;
-        if (why == Failure::none) {
-            messagePrint(out, MSG_DROP_LISTED_FILE, messageName(out, name));
-        } else {
-            messagePrint(out, MSG_DROP_LISTED_FAILED, messageName(out, name));
-            reasonPrint(out, why);
-        }
-        at += 2 + std::strlen(name);
-    }
-    if (list.leftOut > 0)
-        messagePrint(out, MSG_DROP_LIST_LEFT_OUT, list.leftOut);
-}
-
-// What a drop came to: the counts, and the lists.
-struct DropTally {
-    int counts[3];
-    NameList skipped;
-    NameList failed;
-};
-
-void tallyAdd(DropTally* tally, const char* name, DropResult result)
-{
-    ++tally->counts[static_cast<int>(result.outcome)];
-    if (result.outcome == DropOutcome::skipped)
-        nameListAdd(&tally->skipped, name, Failure::none);
-    else if (result.outcome == DropOutcome::failed)
-        nameListAdd(&tally->failed, name, result.failure);
-}
-
-// The summary line, the skipped files, then, right above the key prompt,
-// the failed ones with their reasons, which the user must act on.
-void tallyPrint(const TextSink& out, const DropTally& tally)
-{
-    messagePrint(out, MSG_DROP_SUMMARY, tally.counts[static_cast<int>(DropOutcome::converted)],
-                 tally.counts[static_cast<int>(DropOutcome::skipped)],
-                 tally.counts[static_cast<int>(DropOutcome::failed)]);
-    nameListPrint(out, tally.skipped, MSG_DROP_SKIPPED_HEADING);
-    nameListPrint(out, tally.failed, MSG_DROP_FAILED_HEADING);
-}
-
-// Started with no file (a double click): how the target is used, then the
-// offer to put it into the user's 「送る」 menu, or, when it is there, to
-// take it out or point it at this copy. Y answers yes and the change is
-// said; any other key closes, changing nothing. The exit status: 0, or -1
-// when the change asked for failed.
 int startWithoutFiles(const TextStreams& text)
 {
     messagePrint(text.err, MSG_DROP_USAGE);
@@ -286,10 +170,74 @@ int startWithoutFiles(const TextStreams& text)
     return 0;
 }
 
-// The run: every name given, the summary and the lists, the key; the exit
-// status, 0 when no file failed (a skipped one is not a failure), -1
-// otherwise, as sidehush.exe's. A command line too long to hold brought
-// files that were not converted: -1.
+// A drop under way: what each file's conversion is given, and what is told
+// at the end.
+struct Drop {
+    TextStreams text;
+    ConsoleProgress* shown;
+    CopyProgress progress;
+    DropTally* tally;
+    int file;   // the file at hand, counted from 1
+    int count;  // the files handed over, folders' WAV files counted
+};
+
+void fileDrop(void* context, const char* path)
+{
+    auto* drop = static_cast<Drop*>(context);
+    ++drop->file;
+    progressFileStart(drop->shown, drop->file, drop->file > drop->count ? drop->file : drop->count);
+    tallyAdd(drop->tally, path, dropOne(drop->text, path, drop->progress));
+    // Each file's lines ahead of the next file's, should both streams go
+    // to one place.
+    std::fflush(stdout);
+}
+
+void wavFileCount(void* context, const char*)
+{
+    ++*static_cast<int*>(context);
+}
+
+// The files a drop hands over: each dropped file, and each dropped
+// folder's WAV files, for the progress's "3/150".
+int dropFilesCount(int argc, char** argv)
+{
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        FolderWalk walk = {wavFileCount, &count, 0, 0, 0, 0, 0};
+        if (!nameIsFolder(argv[i]) || !folderWalk(argv[i], &walk))
+            ++count;
+    }
+    return count;
+}
+
+// A dropped folder: each WAV file in it and below converted as a dropped
+// one; then one line for each kind of file passed over.
+void folderDrop(Drop* drop, const char* folder)
+{
+    FolderWalk walk = {fileDrop, drop, 0, 0, 0, 0, 0};
+    const bool read = folderWalk(folder, &walk);
+    const TextSink& out = drop->text.out;
+    const char* shown = messageName(out, folder);
+    if (walk.wavFiles == 0 && read)
+        messagePrint(out, MSG_DROP_FOLDER_NO_WAV, shown);
+    if (walk.otherFiles > 0)
+        messagePrint(out, MSG_DROP_FOLDER_OTHERS, shown, walk.otherFiles);
+    if (walk.links > 0)
+        messagePrint(out, MSG_DROP_FOLDER_LINKS, shown, walk.links);
+    if (walk.unread > 0) {
+        messagePrint(out, MSG_DROP_FOLDER_UNREAD, shown, walk.unread);
+        tallyUnnamedFailures(drop->tally, walk.unread);
+    }
+    if (!read)
+        tallyAdd(drop->tally, folder, dropFailed(out, folder, Failure::folderUnreadable));
+}
+
+// The run: every name given (a folder's WAV files for a folder), the
+// summary and the lists, the key; the exit status, 0 when no file failed (a
+// skipped one is not a failure), -1 otherwise, as sidehush.exe's. Started
+// with no file (a double click) it shows how it is used and offers the
+// 「送る」 menu. A command line too long to hold brought files that were
+// not converted: -1.
 int dropRun(int argc, char** argv)
 {
     TextStreams text = processStart();
@@ -305,14 +253,14 @@ int dropRun(int argc, char** argv)
     // far, the time left); gone before anything is printed about the copy.
     ConsoleProgress shown;
     progressBegin(&shown, {MSG_UTF8(MSG_DROP_PROGRESS), MSG_UTF8(MSG_DROP_PROGRESS_TIME_LEFT)});
-    const CopyProgress progress = {progressReport, progressClear, &shown};
     DropTally tally = {};
+    Drop drop = {text, &shown, {progressReport, progressClear, &shown}, &tally, 0,
+                 dropFilesCount(argc, argv)};
     for (int i = 1; i < argc; ++i) {
-        progressFileStart(&shown, i, argc - 1);
-        tallyAdd(&tally, argv[i], dropOne(text, argv[i], progress));
-        // Each file's lines ahead of the next file's, should both streams
-        // go to one place.
-        std::fflush(stdout);
+        if (nameIsFolder(argv[i]))
+            folderDrop(&drop, argv[i]);
+        else
+            fileDrop(&drop, argv[i]);
     }
     progressEnd(&shown);
     tallyPrint(text.out, tally);

@@ -15,6 +15,7 @@ enum class Failure : unsigned char {
     cutShort,     // the file ends before the samples its header declares
     diskFull,
     unreadable,   // a read error, no permission to read
+    folderUnreadable,  // a dropped folder that cannot be listed
     other,
 };
 

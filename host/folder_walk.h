@@ -16,6 +16,8 @@ struct FolderWalk {
     long links;       // passed over, not followed: symbolic links, junctions, mount points
     long unread;      // passed over: subfolders that could not be listed, and
                       // files and folders whose path would pass kWinMaxUnits
+    long madeDuring;  // passed over: files made after the walk began (the
+                      // outputs the caller writes beside what it is handed)
 };
 
 // Whether the WTF-8 name stands for a folder. A link or junction that is

@@ -168,6 +168,10 @@ bool nameIsFolder(const char* path)
 
 bool folderWalk(const char* folder, FolderWalk* walk)
 {
+    // A file made after this is no file the user dropped: an output written
+    // beside its input while the walk goes on, met or not in a later batch.
+    FILETIME began;
+    GetSystemTimeAsFileTime(&began);
     wchar_t path[kWinPathUnits];
     if (!winNameWiden(folder, path, kWinPathUnits) || !isFolderWide(path))
         return false;
@@ -218,6 +222,8 @@ bool folderWalk(const char* folder, FolderWalk* walk)
             after[0] = L'\0';
             batch.count = batch.next = 0;
             batch.complete = false;
+        } else if (CompareFileTime(&entry.ftCreationTime, &began) >= 0) {
+            ++walk->madeDuring;
         } else if (!isWavName(entry.cFileName, nameLength)) {
             ++walk->otherFiles;
         } else {

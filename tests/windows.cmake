@@ -85,6 +85,7 @@ sidehush_fault_objects(sidehush_fault_objects ${fault_sources})
 sidehush_fault_objects(sidehush_fault_main ${PROJECT_SOURCE_DIR}/cli/main.cpp
                        ${PROJECT_SOURCE_DIR}/cli/key_wait.cpp)
 sidehush_fault_objects(sidehush_fault_drop ${PROJECT_SOURCE_DIR}/cli/drop_main.cpp
+                       ${PROJECT_SOURCE_DIR}/cli/drop_tally.cpp
                        ${PROJECT_SOURCE_DIR}/cli/key_wait.cpp)
 target_compile_definitions(sidehush_fault_drop PRIVATE SIDEHUSH_DROP_SILENCE_RIGHT=0)
 foreach(exe sidehush_faults sidehush-silence-left_faults)

@@ -303,11 +303,32 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     "\225\317\212\267\202\305\202\253\202\334\202\271\202\361\202\305\202\265\202\275.\n", \
     "変換できませんでした.\n"
 
+// A dropped folder: what its walk passed over, one line each.
+#define MSG_DROP_FOLDER_NO_WAV \
+    "%s : WAV \203t\203@\203C\203\213\202\252\202\240\202\350\202\334\202\271\202\361.\n", \
+    "%s : WAV ファイルがありません.\n"
+
+#define MSG_DROP_FOLDER_OTHERS \
+    "%s : WAV \202\305\202\315\202\310\202\242\203t\203@\203C\203\213 %ld \214\217\202\315\225\317\212\267\202\271\202\270\202\311\224\362\202\316\202\265\202\334\202\265\202\275.\n", \
+    "%s : WAV ではないファイル %ld 件は変換せずに飛ばしました.\n"
+
+#define MSG_DROP_FOLDER_LINKS \
+    "%s : \203\212\203\223\203N %ld \214\217\202\314\220\346\202\315\202\275\202\307\202\350\202\334\202\271\202\361\202\305\202\265\202\275.\n", \
+    "%s : リンク %ld 件の先はたどりませんでした.\n"
+
+#define MSG_DROP_FOLDER_UNREAD \
+    "%s : \223\307\202\335\215\236\202\337\202\310\202\251\202\301\202\275\203t\203H\203\213\203_\201[\202\342\203t\203@\203C\203\213 %ld \214\217\202\315\225\317\212\267\202\265\202\304\202\242\202\334\202\271\202\361.\n", \
+    "%s : 読み込めなかったフォルダーやファイル %ld 件は変換していません.\n"
+
+#define MSG_REASON_FOLDER \
+    "\203t\203H\203\213\203_\201[\202\314\222\206\202\360\223\307\202\335\215\236\202\337\202\334\202\271\202\361.\n", \
+    "フォルダーの中を読み込めません.\n"
+
 #define MSG_DROP_SUMMARY \
     "\n" \
-    "\225\317\212\267 %d \214\217, \203X\203L\203b\203v %d \214\217, \216\270\224s %d \214\217.\n", \
+    "\225\317\212\267 %ld \214\217, \203X\203L\203b\203v %ld \214\217, \216\270\224s %ld \214\217.\n", \
     "\n" \
-    "変換 %d 件, スキップ %d 件, 失敗 %d 件.\n"
+    "変換 %ld 件, スキップ %ld 件, 失敗 %ld 件.\n"
 
 // After the summary, the dropped files that were skipped, then, right
 // above the key prompt, those that failed, each list under its heading,
@@ -326,8 +347,8 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
 
 // A list after the summary too long for its room: how many it leaves out.
 #define MSG_DROP_LIST_LEFT_OUT \
-    "  \202\331\202\251 %d \214\217.\n", \
-    "  ほか %d 件.\n"
+    "  \202\331\202\251 %ld \214\217.\n", \
+    "  ほか %ld 件.\n"
 
 #define MSG_KEY_WAIT \
     "\211\275\202\251\203L\201[\202\360\211\237\202\267\202\306\217I\227\271\202\265\202\334\202\267.\n", \
@@ -434,6 +455,11 @@ static_assert(sizeof("左") == 4 && "左"[0] == '\xE5' && "左"[1] == '\xB7' && 
     F(MSG_DROP_SKIPPED_HEADING) \
     F(MSG_DROP_LISTED_FILE) \
     F(MSG_DROP_LIST_LEFT_OUT) \
+    F(MSG_DROP_FOLDER_NO_WAV) \
+    F(MSG_DROP_FOLDER_OTHERS) \
+    F(MSG_DROP_FOLDER_LINKS) \
+    F(MSG_DROP_FOLDER_UNREAD) \
+    F(MSG_REASON_FOLDER) \
     F(MSG_KEY_WAIT) \
     F(MSG_SEND_TO_OFFER_PUT) \
     F(MSG_SEND_TO_OFFER_REMOVE) \

@@ -335,7 +335,7 @@ struct Walked {
 
 void walkChecked(const char* folder, Expected* expected, const Walked& want)
 {
-    FolderWalk walk = {wavFileChecked, expected, 0, 0, 0, 0};
+    FolderWalk walk = {wavFileChecked, expected, 0, 0, 0, 0, 0};
     const bool result = folderWalk(folder, &walk);
     if (result != want.result || walk.wavFiles != want.wavFiles ||
         walk.otherFiles != want.otherFiles || walk.links != want.links ||
@@ -517,6 +517,58 @@ BOOL WINAPI shimFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found)
     return more;
 }
 
+// A file made in a folder while it is walked, where a later listing of the
+// folder meets it (as a conversion's output, written beside its input, is
+// met where names sort as Explorer's do on Windows): no file handed over,
+// passed over and counted as made meanwhile.
+struct Making {
+    Expected* expected;
+    const wchar_t* made;  // full name, made at the first file handed on
+    bool done;
+};
+
+void wavFileMaking(void* context, const char* path)
+{
+    Making* making = static_cast<Making*>(context);
+    if (!making->done) {
+        making->done = true;
+        const HANDLE h = CreateFileW(making->made, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        check(h != INVALID_HANDLE_VALUE, "a file made during the walk");
+        CloseHandle(h);
+    }
+    wavFileChecked(making->expected, path);
+}
+
+void madeDuringTests(const Tree& tree)
+{
+    static char folder[kWinPathBytes];
+    static char root[kWinPathBytes];
+    check(winNameNarrow(tree.root, root, sizeof root) > 0, "root narrowed");
+    std::snprintf(folder, sizeof folder, "%s\\many", root);
+    static char names[kManyFiles][32];
+    static const char* wanted[kManyFiles];
+    for (int number = 1; number <= kManyFiles; ++number) {
+        std::snprintf(names[number - 1], sizeof names[0], "take %d.wav", number);
+        wanted[number - 1] = names[number - 1];
+    }
+    static char prefix[kWinPathBytes];
+    std::snprintf(prefix, sizeof prefix, "%s\\", folder);
+    Expected expected = {prefix, wanted, kManyFiles, 0, "a file made during the walk"};
+    wchar_t made[kWinPathUnits];
+    pathIn(tree, L"many\\take 99x.wav", made);
+    Making making = {&expected, made, false};
+    FolderWalk walk = {wavFileMaking, &making, 0, 0, 0, 0, 0};
+    const bool result = folderWalk(folder, &walk);
+    if (!result || walk.wavFiles != kManyFiles || walk.madeDuring != 1 ||
+        expected.seen != expected.count) {
+        std::printf("FAIL a file made during the walk: walked %d, wav %ld, made during %ld,"
+                    " seen %zu\n", result, walk.wavFiles, walk.madeDuring, expected.seen);
+        ++gFailures;
+    }
+    check(DeleteFileW(made) != 0, "the file made during the walk removed");
+}
+
 int main()
 {
     static Tree tree;
@@ -527,6 +579,7 @@ int main()
         return 1;
     }
     walkTests(tree);
+    madeDuringTests(tree);
     longestPathTests(tree);
     treeRemoved(tree, false);
     if (gFailures == 0)

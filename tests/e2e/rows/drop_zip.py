@@ -138,8 +138,9 @@ KINDS = {
     # RIFF size that stops at the header; one that streams: 0xFFFFFFFF.
     "unfinished": unfinished(0, 36),
     "streamed": unfinished(0xFFFFFFFF, 0xFFFFFFFF),
+    # A folder without a WAV file: said so, nothing counted.
     "folder": Kind(None, lambda letter, path, out: (
-        drop_failed(path, "unreadable"), text("reader open failed", name=path)), FAILED, False),
+        text("drop folder no wav", name=path), b""), None, False),
 }
 
 # spelling: what comes before the full path (\\.\ for the device form), or
@@ -165,7 +166,7 @@ def dropped(it):
 
 # The reason a failed kind's line and the list after the summary give.
 REASONS = {"mono": "notStereo", "24-bit": "sampleSize", "float": "compressed",
-           "not a WAV": "notWav", "cut short": "cutShort", "folder": "unreadable"}
+           "not a WAV": "notWav", "cut short": "cutShort"}
 
 
 def listed(heading, items):
@@ -380,6 +381,81 @@ def send_to_row(name, target, before, press, stdout, output, lnk, unchanged=Fals
                 reference=[], setup=setup, teardown=teardown)
 
 
+def folder_rows():
+    """Dropped folders: every .wav file (any letter case) in them and below,
+    in the order Explorer shows names ("take 2" before "take 10"), each
+    converted, skipped or failed as a dropped file is, with its own line;
+    then, for the folder, one line for the files that are no WAV. The
+    outputs written beside the inputs meanwhile are no dropped files. Files
+    dropped beside a folder are converted as ever."""
+    letter, kept = SIDES[LEFT]
+    music = FOLDER + "\\Music"
+    tree = {
+        "Music/take 10.wav": input_file(141), "Music/notes.txt": b"lyrics",
+        "Music/Sub/b.WAV": input_file(142), "Music/take 2.wav": input_file(143),
+        "Music/mono.wav": input_file(144, channels=1), "Music/Sub/a.wav": input_file(145),
+        "Music/a-right-only.wav": input_file(146), "Music/cover.jpg": b"a picture",
+        "single.wav": input_file(147),
+    }
+    converted = [("Music/Sub/a.wav", 145), ("Music/Sub/b.WAV", 142), ("Music/take 2.wav", 143),
+                 ("Music/take 10.wav", 141), ("single.wav", 147)]
+    win = lambda rel: FOLDER + "\\" + rel.replace("/", "\\")
+    out_of = lambda rel: rel[:-4] + "-%s-only.wav" % kept
+    line = lambda rel: text("drop converted", inp=shown(win(rel)), out=shown(win(out_of(rel))))
+    stdout = (text("drop already converted", name=shown(win("Music/a-right-only.wav")))
+              + refusal("channels", 1) + drop_failed(shown(win("Music/mono.wav")), "notStereo")
+              + b"".join(line(rel) for rel, _ in converted[:4])
+              + text("drop folder others", name=shown(music), count=2)
+              + line("single.wav")
+              + text("drop summary", converted=5, skipped=1, failed=1)
+              + text("drop skipped heading")
+              + text("drop listed file", name=shown(win("Music/a-right-only.wav")))
+              + text("drop failed heading")
+              + drop_listed_failed(shown(win("Music/mono.wav")), "notStereo")
+              + text("key wait"))
+    outputs = {out_of(rel): silenced_file(seed, letter) for rel, seed in converted}
+    empty = "Docs"
+    # 150 takes, three of them mono, in a folder: past one listing's 64
+    # names, so that the folder is read again while the outputs written
+    # meanwhile stand beside their inputs.
+    takes = ["Session/take %d.wav" % n for n in range(1, 151)]
+    mono = {"Session/take 50.wav", "Session/take 100.wav", "Session/take 150.wav"}
+    session = {rel: input_file(n, channels=1 if rel in mono else 2)
+               for n, rel in enumerate(takes, 1)}
+    session_out = {out_of(rel): silenced_file(n, letter)
+                   for n, rel in enumerate(takes, 1) if rel not in mono}
+    session_lines = b"".join(
+        refusal("channels", 1) + drop_failed(shown(win(rel)), "notStereo") if rel in mono
+        else line(rel) for rel in takes)
+    session_end = (text("drop summary", converted=147, skipped=0, failed=3)
+                   + text("drop failed heading")
+                   + b"".join(drop_listed_failed(shown(win(rel)), "notStereo")
+                              for rel in takes if rel in mono)
+                   + text("key wait"))
+    return [
+        Case("150 takes in a folder, three mono: one line each, no report, the three named "
+             "last with their reason", [win("Session")], session,
+             start=Start(cwd="cwd", drop=Drop(LEFT, key_wait())),
+             stdout=session_lines + session_end, stderr=b"", status=255, output=NOT_LOOKED_AT,
+             folder=dict(session, **session_out)),
+        Case("a folder tree and a file dropped together: the WAV files in name order, the "
+             "rest passed over", [music, win("single.wav")], tree,
+             setup=lambda d: os.mkdir(os.path.join(d, "Music", "Empty")),
+             start=Start(cwd="cwd", drop=Drop(LEFT, key_wait())),
+             stdout=stdout, stderr=b"", status=255, output=NOT_LOOKED_AT,
+             folder=dict(tree, **outputs),
+             reference=[([rel, out_of(rel), letter], out_of(rel)) for rel, _ in converted]),
+        Case("a folder without a WAV file: said so, nothing counted", [win(empty)],
+             {"Docs/readme.txt": b"words"},
+             start=Start(cwd="cwd", drop=Drop(LEFT, key_wait())),
+             stdout=(text("drop folder no wav", name=shown(win(empty)))
+                     + text("drop folder others", name=shown(win(empty)), count=1)
+                     + text("drop summary", converted=0, skipped=0, failed=0)
+                     + text("key wait")),
+             stderr=b"", status=0, output=NOT_LOOKED_AT, folder={"Docs/readme.txt": b"words"}),
+    ]
+
+
 def console_row():
     """On a console (as Explorer opens one) the messages are Unicode, names
     exactly as dropped, the conversion's among them; one key closes the
@@ -447,4 +523,5 @@ def killed_row():
 
 
 def rows():
-    return drop_rows() + send_to_rows() + [console_row(), early_key_row(), killed_row()]
+    return (drop_rows() + folder_rows() + send_to_rows()
+            + [console_row(), early_key_row(), killed_row()])
