@@ -96,7 +96,8 @@ void batchKept(Batch* batch, const WIN32_FIND_DATAW& entry)
         ++batch->count;
     }
     int at = kept;
-    while (at > 0 && nameOrder(entry.cFileName, batch->entries[batch->order[at - 1]].cFileName) < 0) {
+    while (at > 0 &&
+           nameOrder(entry.cFileName, batch->entries[batch->order[at - 1]].cFileName) < 0) {
         batch->order[at] = batch->order[at - 1];
         --at;
     }

@@ -277,12 +277,14 @@ class WinFault:
     fault ("FUNCTION:WHEN:ACTION:NAME", SIDEHUSH_FAULT), the stand-in of
     FUNCTION fails or alters its WHEN-th call on NAME as ACTION says (an
     ERROR_ code, link=NAME, make=NAME (a file made under NAME just before
-    the call), same, volume, index-high; for GetTickCount64, step=MS: the clock
-    goes MS milliseconds further at each reading; for wmain, a count
+    the call), replace=NAME (NAME renamed over the file just before the
+    call), same, volume, index-high; for GetTickCount64, step=MS: the
+    clock goes MS milliseconds further at each reading; for wmain, a count
     of units or arguments; "setvbuf:1:_IOFBF:stdout", standard output
     buffered as the Microsoft C runtime buffers it on a pipe), and the row
-    checks in the stand-ins' log that it did; logged: lines the log must hold besides (each call is logged
-    with its name, disposition, access, share mode and outcome). Without a
+    checks in the stand-ins' log that it did; logged: lines the log must
+    hold besides (each call is logged with its name, disposition, access,
+    share mode and outcome). Without a
     fault the run only logs: a row about how a call is asked for. With
     drop, the left drop target built with the same stand-ins
     (sidehush-silence-left_faults.exe) runs instead: its arguments are the

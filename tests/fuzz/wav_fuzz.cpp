@@ -109,13 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fileWrite(gInputPath, Bytes(data, data + size));
     WavInfo info = {};
-    if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != 0)
+    if (wavHeaderRead(textStreamsShiftJis(), gInputPath.c_str(), &info) != Failure::none)
         return 0;
     for (const Channel channel : {Channel::left, Channel::right}) {
         const ConversionRequest request = {gInputPath.c_str(), gOutputPath.c_str(),
                                            OutputMode::replaceOrCreate, channel, false, {}};
-        const OutputEnd end = wavConvert(textStreamsShiftJis(), request, info);
-        outputCheck(data, size, info, channel, end == OutputEnd::written);
+        const ConversionEnd end = wavConvert(textStreamsShiftJis(), request, info);
+        outputCheck(data, size, info, channel, end.output == OutputEnd::written);
     }
     return 0;
 }

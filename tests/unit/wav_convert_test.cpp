@@ -52,7 +52,8 @@ TEST(HeaderWrite, ComputedFieldsAndWrappingRiffSize)
     };
     for (const Row& r : {Row{0, 200, 8, 36, 400, 2, 0},
                          Row{0xFFFFFFFCu, 44100, 16, 32, 176400, 4, 0xFFFFFFFCu},
-                         Row{0x80000000u, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4, 0x80000000u},
+                         Row{0x80000000u, 0xFFFFFFFFu, 16, 0x80000024u, 0xFFFFFFFCu, 4,
+                             0x80000000u},
                          Row{7, 200, 16, 40, 800, 4, 4}, Row{7, 200, 8, 42, 400, 2, 6},
                          Row{0xFFFFFFFFu, 8000, 16, 0x20u, 32000, 4, 0xFFFFFFFCu}}) {
         std::int64_t position = 0;

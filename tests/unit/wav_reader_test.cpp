@@ -192,7 +192,8 @@ Bytes hugeChunkThenFmt(std::uint32_t size)
 std::string refused(std::uint32_t chunkSize, std::uint16_t tag, std::uint16_t channels,
                     std::uint16_t bits, const char* heading, const char* valueLine, int value)
 {
-    return printed(SJ(MSG_FMT_CHUNK), long{chunkSize}) + fmtReport(tag, channels, bits) +
+    return printed(SJ(MSG_FMT_CHUNK), static_cast<long>(chunkSize)) +
+           fmtReport(tag, channels, bits) +
            heading + printed(valueLine, value);
 }
 
@@ -208,11 +209,14 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
     const std::string fmtLine16 = printed(SJ(MSG_FMT_CHUNK), 16l) + fmtReport(1, 2, 16);
     const FailureRow rows[] = {
         {"empty", Failure::notWav, {}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 0), ""},
-        {"five bytes", Failure::notWav, Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
+        {"five bytes", Failure::notWav,
+         Bytes{'R', 'I', 'F', 'F', 0}, formatted(SJ(MSG_SHORT_RIFF_HEADER), 5),
          ""},
-        {"not RIFF", Failure::notWav, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
+        {"not RIFF", Failure::notWav,
+         Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, SJ(MSG_NOT_RIFF),
          ""},
-        {"not WAVE", Failure::notWav, Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
+        {"not WAVE", Failure::notWav,
+         Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'X'}, SJ(MSG_NOT_WAVE),
          ""},
         {"mono", Failure::notStereo, riffWave(withData(fmtChunk(1, 1, 16))), "",
          refused(16, 1, 1, 16, SJ(MSG_NOT_STEREO), SJ(MSG_CHANNEL_COUNT), 1)},
@@ -220,7 +224,8 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
          refused(16, 3, 2, 32, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 3)},
         {"24-bit", Failure::sampleSize, riffWave(withData(fmtChunk(1, 2, 24))), "",
          refused(16, 1, 2, 24, SJ(MSG_NOT_8_OR_16_BITS), SJ(MSG_BITS), 24)},
-        {"extensible float", Failure::compressed, riffWave(withData(extensibleFmtChunk(32, kSubFormatFloat, 32))), "",
+        {"extensible float", Failure::compressed,
+         riffWave(withData(extensibleFmtChunk(32, kSubFormatFloat, 32))), "",
          refused(40, 0xFFFE, 2, 32, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
         {"extensible 24-bit PCM", Failure::sampleSize,
          riffWave(withData(extensibleFmtChunk(24, kSubFormatPcm, 24))), "",
@@ -228,15 +233,19 @@ TEST(HeaderRead, EveryFailureReturnsMinusOne)
         {"extensible PCM, more bits valid than the sample holds", Failure::compressed,
          riffWave(withData(extensibleFmtChunk(16, kSubFormatPcm, 24))), "",
          refused(40, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"extensible PCM in a record of 16 bytes", Failure::compressed, riffWave(withData(fmtChunk(0xFFFE, 2, 16))),
+        {"extensible PCM in a record of 16 bytes", Failure::compressed,
+         riffWave(withData(fmtChunk(0xFFFE, 2, 16))),
          "", refused(16, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
-        {"extensible PCM, the file ending inside the extension", Failure::compressed, riffWave(cutExtension), "",
+        {"extensible PCM, the file ending inside the extension", Failure::compressed,
+         riffWave(cutExtension), "",
          refused(40, 0xFFFE, 2, 16, SJ(MSG_NOT_PCM), SJ(MSG_FORMAT_TAG), 0xFFFE)},
         {"fmt cut short", Failure::cutShort, riffWave(cutFmt), "", printed(SJ(MSG_FMT_CHUNK), 16l)},
         {"no chunks", Failure::notWav, riffWave({}), SJ(MSG_NO_FMT_CHUNK), ""},
-        {"negative size before fmt", Failure::notWav, hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK),
+        {"negative size before fmt", Failure::notWav,
+         hugeChunkThenFmt(0xFFFFFFF7u), SJ(MSG_NO_FMT_CHUNK),
          printed(SJ(MSG_OTHER_CHUNK), 'J', 'U', 'N', 'K', -9l)},
-        {"fmt but no data", Failure::notWav, riffWave(fmtChunk(1, 2, 16)), SJ(MSG_NO_DATA_CHUNK), fmtLine16},
+        {"fmt but no data", Failure::notWav,
+         riffWave(fmtChunk(1, 2, 16)), SJ(MSG_NO_DATA_CHUNK), fmtLine16},
     };
     for (const FailureRow& row : rows) {
         SCOPED_TRACE(row.name);
