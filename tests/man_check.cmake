@@ -33,20 +33,11 @@ cmake_policy(SET CMP0007 NEW)  # keep the literal text's blank lines
 if(NOT DEFINED ORIGINAL AND NOT DEFINED TRANSLATION)
   return()
 endif()
-# The page's lines; semicolons and brackets, which CMake's lists would take
-# for their own, carried as placeholders.
-function(page_lines page out)
-  file(READ ${page} text)
-  string(REPLACE ";" "<SC>" text "${text}")
-  string(REPLACE "[" "<LB>" text "${text}")
-  string(REPLACE "]" "<RB>" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(${out} "${lines}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/text-lines.cmake)
 # What must agree: the lines that must be equal (date, sections, examples,
 # literal text), the counts of subsections and list items, and the messages.
 function(page_outline page)
-  page_lines(${page} lines)
+  text_lines(${page} lines)
   set(same "")
   set(messages "")
   set(subsections 0)
