@@ -115,8 +115,8 @@ DropResult dropOne(const TextStreams& text, const char* input, const CopyProgres
     case NameUse::free:
         break;
     }
-    const ConversionRequest request = {input,           output, OutputMode::newWhenComplete,
-                                       kChannel,        true,   progress};
+    const ConversionRequest request = {input, output, OutputMode::newWhenComplete,
+                                       kChannel, true, progress};
     WavInfo info;
     const ConversionEnd end = wavConversionRun(text, request, &info);
     shownInput = messageName(text.out, input);
