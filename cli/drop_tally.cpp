@@ -40,12 +40,14 @@ void nameListAdd(NameList* list, const char* name, Failure why)
 
 // The list under its heading, each failure with its reason; nothing when it
 // is empty.
-void nameListPrint(const TextSink& out, const NameList& list, const char* headingShiftJis,
-                   const char* headingUtf8)
+void nameListPrint(const TextSink& out, const NameList& list, DropOutcome listed)
 {
     if (list.kept + list.leftOut == 0)
         return;
-    messagePrint(out, headingShiftJis, headingUtf8);
+    if (listed == DropOutcome::failed)
+        messagePrint(out, MSG_DROP_FAILED_HEADING);
+    else
+        messagePrint(out, MSG_DROP_SKIPPED_HEADING);
     for (std::size_t at = 0; at < list.used;) {
         const auto why = static_cast<Failure>(list.bytes[at]);
         const char* name = list.bytes + at + 1;
@@ -90,6 +92,6 @@ void tallyPrint(const TextSink& out, const DropTally& tally)
     messagePrint(out, MSG_DROP_SUMMARY, tally.counts[static_cast<int>(DropOutcome::converted)],
                  tally.counts[static_cast<int>(DropOutcome::skipped)],
                  tally.counts[static_cast<int>(DropOutcome::failed)]);
-    nameListPrint(out, tally.skipped, MSG_DROP_SKIPPED_HEADING);
-    nameListPrint(out, tally.failed, MSG_DROP_FAILED_HEADING);
+    nameListPrint(out, tally.skipped, DropOutcome::skipped);
+    nameListPrint(out, tally.failed, DropOutcome::failed);
 }
