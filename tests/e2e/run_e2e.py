@@ -85,6 +85,7 @@ import gzip
 import os
 import shlex
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -676,7 +677,7 @@ def reference_matched(seen):
     failures = []
     for args, name in runs:
         path = seen.path(name)
-        if not os.path.isfile(path):
+        if not output_readable(path):
             continue  # what the row's own checks say
         if file_bytes(path) != reference_output(case, seen.reference, args, name, cwd):
             failures.append("%s differs from the reference build's" % name)
@@ -719,7 +720,14 @@ def reference_output(case, reference, args, name, cwd):
         if run_bounded(shell_wrap(case) + [reference] + args, cwd(tmp)) is None:
             return None
         path = os.path.join(os.fsencode(tmp), os.fsencode(name))
-        return open(path, "rb").read() if os.path.isfile(path) else None
+        return open(path, "rb").read() if output_readable(path) else None
+
+
+def output_readable(path):
+    """A file, or a block device: read through the device, what the tool
+    wrote is there, whether or not it has reached the device's own storage
+    (a loop device's image file) yet."""
+    return os.path.isfile(path) or (os.path.exists(path) and stat.S_ISBLK(os.stat(path).st_mode))
 
 
 def file_bytes(path):

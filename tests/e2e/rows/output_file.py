@@ -17,15 +17,19 @@ from model import (BATCH, announce, canonical_header, converted_file, data_entry
                    fmt_fields, ramp, report, silenced, success_stdout, text, wav)
 
 
+def fifo_read(path):
+    """Starts a reader that reads the FIFO at path to its end."""
+    def read():
+        with open(path, "rb") as f:
+            f.read()
+    threading.Thread(target=read, daemon=True).start()
+
+
 def fifo_drained(directory):
     """A FIFO with a reader, so the tool can open it for writing."""
     path = os.path.join(directory, "out.fifo")
     os.mkfifo(path)
-
-    def drain():
-        with open(path, "rb") as f:
-            f.read()
-    threading.Thread(target=drain, daemon=True).start()
+    fifo_read(path)
 
 
 def kind_rows():
@@ -127,11 +131,12 @@ def output_kind_rows():
                  files={"in.wav": good}, output=NOT_LOOKED_AT, only=(WINDOWS, "NUL"),
                  stdout=success_stdout("in.wav", "NUL", "L", *entries)),
             # Written from its first byte, never emptied; the rest of the
-            # device keeps its zeros.
+            # device keeps its zeros. Read through the device: its image
+            # file may lag behind it.
             Case("output is a block device, %s" % label, ["in.wav", "out.blk"],
                  files={"in.wav": good}, setup=loop_attached, teardown=loop_detached,
                  needs=loop_device_unavailable, only=(LINUX, "loop devices"),
-                 output_name="disk.img", output=want + bytes(DISK_BYTES - len(want)),
+                 output_name="out.blk", output=want + bytes(DISK_BYTES - len(want)),
                  stdout=success_stdout("in.wav", "out.blk", "L", *entries)),
             # /dev/stdout opens the shell's file anew, at byte 0. The report,
             # sent through standard output's own descriptor when the tool
@@ -187,12 +192,7 @@ def fifo_read_late(d):
     """A FIFO whose reader comes only once the tool waits in its open."""
     path = os.path.join(d, "out.fifo")
     os.mkfifo(path)
-
-    def read():
-        with open(path, "rb") as f:
-            f.read()
-    when_held(d, "out.fifo", lambda: threading.Thread(target=read, daemon=True).start(),
-              READER_CAME)
+    when_held(d, "out.fifo", lambda: fifo_read(path), READER_CAME)
 
 
 def fifo_reader_gone(d):
