@@ -661,11 +661,11 @@ def output_written(seen):
 
 
 def reference_matched(seen):
-    """Each output file is the one the reference build writes. A fault the
-    stand-ins make alters what the tool does, and a terminal row's locale
-    is its own: no native run can show the same."""
+    """Each output file is the one the reference build writes. A fault that
+    strace or the stand-ins make alters what the tool does, and a terminal
+    row's locale is its own: no native run can show the same."""
     case = seen.case
-    if not seen.reference or case.start.win_fault:
+    if not seen.reference or case.start.win_fault or case.start.trace:
         return []
     # The row's own arguments name the files from the folder it starts in;
     # the runs it names, from the folder its files are laid out in.
