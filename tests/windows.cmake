@@ -107,17 +107,22 @@ sidehush_e2e_tests(e2e_wine --exe $<TARGET_FILE:sidehush> --launcher ${SIDEHUSH_
 set_tests_properties(${e2e_wine_tests} PROPERTIES FIXTURES_REQUIRED wine
                      ENVIRONMENT "${wine_env}" TIMEOUT 1200)
 
+# A test that is one program under wine, started with wine's start-up
+# allowance (tests/e2e/harness.py), as every run under wine is.
+function(wine_program_test name target)
+  add_test(NAME ${name}
+    COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
+            $<TARGET_FILE:${target}>)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
+                       TIMEOUT 120)
+endfunction()
+
 # The forms a file name takes on Windows (host/win_names.cpp): the \\?\ form
 # of long paths as GetFullPathNameW resolves them, WTF-8 there and back, and
-# the code page 932 bytes names print as. Started, as every run under wine,
-# with wine's start-up allowance (tests/e2e/harness.py).
+# the code page 932 bytes names print as.
 add_executable(win_names_test win/win_names_test.cpp)
 target_link_libraries(win_names_test PRIVATE sidehush_core)
-add_test(NAME win_names
-  COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
-          $<TARGET_FILE:win_names_test>)
-set_tests_properties(win_names PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
-                     TIMEOUT 120)
+wine_program_test(win_names win_names_test)
 
 # The walk of a dropped folder (host/folder_walk_windows.cpp): a tree laid
 # out in a temporary folder, its WAV files in Explorer's order, links in it
@@ -131,11 +136,7 @@ target_compile_options(folder_walk_shimmed PRIVATE
   "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/win/folder_walk_shim.h")
 add_executable(folder_walk_test win/folder_walk_test.cpp $<TARGET_OBJECTS:folder_walk_shimmed>)
 target_link_libraries(folder_walk_test PRIVATE sidehush_core)
-add_test(NAME folder_walk
-  COMMAND ${Python3_EXECUTABLE} -B ${e2e_dir}/harness.py wine-started ${SIDEHUSH_WINE}
-          $<TARGET_FILE:folder_walk_test>)
-set_tests_properties(folder_walk PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${wine_env}"
-                     TIMEOUT 120)
+wine_program_test(folder_walk folder_walk_test)
 
 # The drop targets as the zip holds them (the topic drop_zip): installed as
 # cpack packs them, and run with the awkward names Explorer hands them. A

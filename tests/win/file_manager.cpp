@@ -25,9 +25,10 @@
 
 #include <cwchar>
 
+#include "process_end.h"
+
 namespace {
 
-constexpr int kCannotStart = 124;
 constexpr SHORT kScreenColumns = 250;
 constexpr DWORD kPoll = 50;  // milliseconds between looks at the screen
 
@@ -175,11 +176,7 @@ int exitCodeOfRun(wchar_t* command, bool capture, bool keyPressed, DWORD keyAfte
         const char note[] = "file_manager: the program ended without waiting for a key\r\n";
         streamWrite(streams.err, note, sizeof note - 1);
     }
-    DWORD code = kCannotStart;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return processExitCode(process);
 }
 
 }  // namespace

@@ -8,20 +8,11 @@
 #include <cstring>
 #include <cwchar>
 
+#include "checks.h"
 #include "host/folder_walk.h"
 #include "host/win_names.h"
 
 namespace {
-
-int gFailures = 0;
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::printf("FAIL %s\n", what);
-        ++gFailures;
-    }
-}
 
 enum class Kind { file, folder, folderLink, fileLink };
 
@@ -582,7 +573,5 @@ int main()
     madeDuringTests(tree);
     longestPathTests(tree);
     treeRemoved(tree, false);
-    if (gFailures == 0)
-        std::printf("all checks passed\n");
-    return gFailures == 0 ? 0 : 1;
+    return checksStatus();
 }

@@ -24,10 +24,10 @@
 #include <cwchar>
 
 #include "host/win_names.h"
+#include "process_end.h"
 
 namespace {
 
-constexpr int kCannotStart = 124;
 constexpr std::size_t kCommandUnits = kWinMaxUnits + 1;
 
 // The command line with each {U+XXXX} made the unit; false when too long.
@@ -72,11 +72,7 @@ int exitCodeOfRun(wchar_t* command, const wchar_t* without)
                         &process))
         return kCannotStart;
     WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = kCannotStart;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(code);
+    return processExitCode(process);
 }
 
 }  // namespace

@@ -7,19 +7,10 @@
 #include <cstring>
 #include <cwchar>
 
+#include "checks.h"
 #include "host/win_names.h"
 
 namespace {
-
-int gFailures = 0;
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::printf("FAIL %s\n", what);
-        ++gFailures;
-    }
-}
 
 // wide as UTF-8 for the failure line (ASCII here is enough to tell).
 void checkWide(const wchar_t* got, const wchar_t* want, const char* what)
@@ -288,7 +279,5 @@ int main()
     pathForRenameTests();
     nameTests();
     consoleTextTests();
-    if (gFailures == 0)
-        std::printf("all checks passed\n");
-    return gFailures == 0 ? 0 : 1;
+    return checksStatus();
 }
