@@ -307,6 +307,16 @@ const char* dispositionName(DWORD disposition)
     return "?";
 }
 
+// The action the fault took on the file before its open (a link made, a
+// file moved over it), logged with how it went.
+void actionLogged(const wchar_t* name, bool done)
+{
+    char text[64];
+    char what[kNameUnits + 64];
+    std::snprintf(what, sizeof what, "%s %s", gFault.action, outcome(done, text, sizeof text));
+    logLine("CreateFileW", name, "", what);
+}
+
 }  // namespace
 
 HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
@@ -332,22 +342,12 @@ HANDLE WINAPI faultCreateFileW(LPCWSTR path, DWORD access, DWORD share,
     if (due && std::strncmp(gFault.action, "link=", 5) == 0) {
         wchar_t target[kNameUnits];
         MultiByteToWideChar(CP_UTF8, 0, gFault.action + 5, -1, target, kNameUnits);
-        const bool linked = CreateHardLinkW(path, target, nullptr) != 0;
-        char text[64];
-        char what[kNameUnits + 64];
-        std::snprintf(what, sizeof what, "%s %s", gFault.action,
-                      outcome(linked, text, sizeof text));
-        logLine("CreateFileW", name, "", what);
+        actionLogged(name, CreateHardLinkW(path, target, nullptr) != 0);
     }
     if (due && std::strncmp(gFault.action, "replace=", 8) == 0) {
         wchar_t source[kNameUnits];
         MultiByteToWideChar(CP_UTF8, 0, gFault.action + 8, -1, source, kNameUnits);
-        const bool replaced = MoveFileExW(source, path, MOVEFILE_REPLACE_EXISTING) != 0;
-        char text[64];
-        char what[kNameUnits + 64];
-        std::snprintf(what, sizeof what, "%s %s", gFault.action,
-                      outcome(replaced, text, sizeof text));
-        logLine("CreateFileW", name, "", what);
+        actionLogged(name, MoveFileExW(source, path, MOVEFILE_REPLACE_EXISTING) != 0);
     }
     HANDLE h = CreateFileW(path, access, share, security, disposition, flags, templateFile);
     char text[64];
