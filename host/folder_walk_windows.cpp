@@ -28,6 +28,7 @@ struct Batch {
     int count;
     int next;       // the next to take, in order
     bool complete;  // no entry of the folder comes after the last
+    FILETIME listedAt;  // when the listing the entries come from ended
 };
 
 // Explorer's order: StrCmpLogicalW, which compares runs of digits by value
@@ -134,9 +135,19 @@ bool batchRead(wchar_t* path, std::size_t nameStart, const wchar_t* after, Batch
     } while (FindNextFileW(search, &entry));
     const bool listed = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
+    GetSystemTimeAsFileTime(&batch->listedAt);
     if (!listed)
         batch->count = 0;
     return listed;
+}
+
+// Whether the entry was made from began to listedAt. A file stamped later
+// than its own listing was not made then (a recorder's clock ahead, a file
+// server's): it is the user's, and handed on.
+bool madeBetween(const WIN32_FIND_DATAW& entry, const FILETIME& began, const FILETIME& listedAt)
+{
+    return CompareFileTime(&entry.ftCreationTime, &began) >= 0 &&
+           CompareFileTime(&entry.ftCreationTime, &listedAt) <= 0;
 }
 
 // Where the name of the folder whose entries start at nameStart begins: at
@@ -223,7 +234,7 @@ bool folderWalk(const char* folder, FolderWalk* walk)
             after[0] = L'\0';
             batch.count = batch.next = 0;
             batch.complete = false;
-        } else if (CompareFileTime(&entry.ftCreationTime, &began) >= 0) {
+        } else if (madeBetween(entry, began, batch.listedAt)) {
             ++walk->madeDuring;
         } else if (!isWavName(entry.cFileName, nameLength)) {
             ++walk->otherFiles;

@@ -47,6 +47,7 @@ const Entry kTree[] = {
     {L"sub\\deeper\\x.wav", Kind::file, nullptr},
     {L"edge\\a.wav", Kind::file, nullptr},
     {L"folder.wav\\inner.wav", Kind::file, nullptr},
+    {L"future.wav", Kind::file, nullptr},
     {L"edge\\abc\\x", Kind::file, nullptr},
     {L"sub\\a.wav", Kind::file, nullptr},
     {L"a.Wav", Kind::file, nullptr},
@@ -86,8 +87,28 @@ const struct {
 };
 constexpr long kShownAsLinks = 3;
 
+// A file the walk is shown as made a day from now (a recorder's clock
+// ahead), which wine cannot stamp: no file made during the walk, handed on.
+constexpr wchar_t kShownFuture[] = L"future.wav";
+constexpr ULONGLONG kDay = 24ULL * 60 * 60 * 10000000;  // in FILETIME's 100 ns
+
+void shownFuture(WIN32_FIND_DATAW* entry)
+{
+    if (std::wcscmp(entry->cFileName, kShownFuture) != 0)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart += kDay;
+    entry->ftCreationTime.dwLowDateTime = time.LowPart;
+    entry->ftCreationTime.dwHighDateTime = time.HighPart;
+}
+
 void shownAs(WIN32_FIND_DATAW* entry)
 {
+    shownFuture(entry);
     for (const auto& shown : kShownAs) {
         if (std::wcscmp(entry->cFileName, shown.name) == 0) {
             entry->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
@@ -360,6 +381,7 @@ void walkTests(const Tree& tree)
         "edge\\a.wav",
         "edge\\ab.wav",
         "folder.wav\\inner.wav",
+        "future.wav",
         nullptr,  // many's
         "sub\\a.wav",
         "sub\\deeper\\x.wav",
@@ -381,7 +403,7 @@ void walkTests(const Tree& tree)
     }
     std::snprintf(folder, sizeof folder, "%s\\", root);
     Expected all = {folder, allNames, count, 0, "the whole tree"};
-    walkChecked(root, &all, {true, 14 + kManyFiles, 6, tree.links + kShownAsLinks, 2});
+    walkChecked(root, &all, {true, 15 + kManyFiles, 6, tree.links + kShownAsLinks, 2});
 
     // Given with its separator, the folder's name keeps it, once.
     const char* const inSub[] = {"a.wav", "deeper\\x.wav", "z.wav"};
@@ -512,6 +534,8 @@ BOOL WINAPI shimFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found)
 // folder meets it (as a conversion's output, written beside its input, is
 // met where names sort as Explorer's do on Windows): no file handed over,
 // passed over and counted as made meanwhile.
+constexpr DWORD kFileClockTickMs = 20;
+
 struct Making {
     Expected* expected;
     const wchar_t* made;  // full name, made at the first file handed on
@@ -523,6 +547,10 @@ void wavFileMaking(void* context, const char* path)
     Making* making = static_cast<Making*>(context);
     if (!making->done) {
         making->done = true;
+        // Linux stamps a file from a clock that lags the one the walk reads
+        // by up to a tick (10 ms at most): wine's files made in the walk's
+        // first tick would seem older than the walk.
+        Sleep(kFileClockTickMs);
         const HANDLE h = CreateFileW(making->made, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         check(h != INVALID_HANDLE_VALUE, "a file made during the walk");
