@@ -107,52 +107,45 @@ bool shortcutSave(const wchar_t* program, const wchar_t* path)
     return saved;
 }
 
-// What each of the three public calls does, given the program's path and
-// the shortcut's, with COM started for this thread.
-enum class SendToStep : unsigned char { state, put, remove };
-
-int sendToStep(SendToStep step)
+// This program's path and its shortcut's; false when either is unknown.
+bool shortcutPaths(wchar_t* program, wchar_t* path)
 {
-    wchar_t program[kPathUnits];
-    wchar_t path[kPathUnits];
-    if (!programPath(program) || !shortcutPath(program, path))
-        return step == SendToStep::state ? static_cast<int>(SendToState::unknown) : 0;
-    switch (step) {
-    case SendToStep::state:
-        return static_cast<int>(shortcutState(program, path));
-    case SendToStep::put:
-        return shortcutSave(program, path) ? 1 : 0;
-    case SendToStep::remove:
-        break;
-    }
-    return DeleteFileW(path) != 0 ? 1 : 0;
+    return programPath(program) && shortcutPath(program, path);
 }
 
-// Runs the step with COM started, and ended after, for this thread.
-int sendToRun(SendToStep step)
+// COM for this thread, for the shell's link objects; CoUninitialize ends it.
+bool comStarted()
 {
-    const bool started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    const int result = started ? sendToStep(step)
-                               : (step == SendToStep::state ? static_cast<int>(SendToState::unknown)
-                                                            : 0);
-    if (started)
-        CoUninitialize();
-    return result;
+    return SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
 }  // namespace
 
 SendToState sendToState()
 {
-    return static_cast<SendToState>(sendToRun(SendToStep::state));
+    wchar_t program[kPathUnits];
+    wchar_t path[kPathUnits];
+    if (!shortcutPaths(program, path) || !comStarted())
+        return SendToState::unknown;
+    const SendToState state = shortcutState(program, path);
+    CoUninitialize();
+    return state;
 }
 
 bool sendToPut()
 {
-    return sendToRun(SendToStep::put) != 0;
+    wchar_t program[kPathUnits];
+    wchar_t path[kPathUnits];
+    if (!shortcutPaths(program, path) || !comStarted())
+        return false;
+    const bool saved = shortcutSave(program, path);
+    CoUninitialize();
+    return saved;
 }
 
 bool sendToRemove()
 {
-    return sendToRun(SendToStep::remove) != 0;
+    wchar_t program[kPathUnits];
+    wchar_t path[kPathUnits];
+    return shortcutPaths(program, path) && DeleteFileW(path) != 0;
 }
