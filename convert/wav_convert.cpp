@@ -60,10 +60,6 @@ void outputOpenFailureReport(const TextStreams& text, OutputOpen opened, const c
         messagePrint(text.err, MSG_OPEN_FAILED, shown);
 }
 
-}  // namespace
-
-namespace {
-
 // Opens the input again for the copy into *in, or reports why not: it
 // cannot be opened, or it is not the file whose header was read as it was
 // then (an editor that saves by writing a new file and renaming it
