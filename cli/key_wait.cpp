@@ -5,18 +5,27 @@
 #include "host/desktop_windows.h"
 #include "text/messages.h"
 
+namespace {
+
+// A key, read once every message has gone out: a stream buffered on a pipe
+// or a file would otherwise hold them while the program waits.
+wchar_t keyReadAfterMessages()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return keyRead();
+}
+
+}  // namespace
+
 void keyWait(const TextStreams& text)
 {
     messagePrint(text.out, MSG_KEY_WAIT);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    keyRead();
+    keyReadAfterMessages();
 }
 
 bool keyYesRead()
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const wchar_t key = keyRead();
+    const wchar_t key = keyReadAfterMessages();
     return key == L'Y' || key == L'y';
 }
